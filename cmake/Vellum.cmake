@@ -20,7 +20,9 @@ function(vellum_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     vellum_target_settings(${name})
-    target_precompile_headers(${name} PRIVATE ${VELLUM_PCH_HEADERS})
+    if(VELLUM_PCH)
+        target_precompile_headers(${name} PRIVATE ${VELLUM_PCH_HEADERS})
+    endif()
 endfunction()
 
 # vellum_test(name SOURCES ... DEPS ...): one GoogleTest binary per tested folder.
@@ -29,8 +31,10 @@ function(vellum_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     vellum_target_settings(${name})
-    target_precompile_headers(${name} PRIVATE ${VELLUM_PCH_HEADERS} <gtest/gtest.h>
-        "${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
+    if(VELLUM_PCH)
+        target_precompile_headers(${name} PRIVATE ${VELLUM_PCH_HEADERS} <gtest/gtest.h>
+            "${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         # One value per property: a list here would be split into separate arguments.
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
