@@ -6,7 +6,9 @@
 #include "appgui/WindowPlacement.h"
 #include "paper/Papers.h"
 #include "paper/PurposeList.h"
+#include "core/DODesigner.h"
 #include "ui/MainWindow.h"
+#include "ui/TextPropertyForm.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
         app.installTranslator(&qtTranslator);
     vellum::RegisterStartupClasses();
     vellum::RegisterStartupDesigners();
+    vellum::DODesigners().Register(std::make_shared<vellum::TDOTextEditor>());
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapers> catalogue;
     vellum::TStartupSteps steps;

@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "base/Extended.h"
 #include "base/Format.h"
+#include "base/ReadingState.h"
 #include "base/Stream.h"
 
 #include <QScopeGuard>
@@ -449,6 +450,19 @@ void TReader::SkipValue() {
     }
 }
 
+namespace {
+// The components whose properties are being read on this thread, innermost last.
+std::vector<const TComponent*>& ReadingStack() {
+    thread_local std::vector<const TComponent*> stack;
+    return stack;
+}
+} // namespace
+
+bool IsReadingProperties(const TComponent& component) {
+    const auto& stack = ReadingStack();
+    return std::find(stack.begin(), stack.end(), &component) != stack.end();
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* into) {
     FFixups.clear();
     FLoaded.clear();
@@ -495,7 +509,11 @@ TComponent* TReader::ReadComponentRecord(TComponent* into, TComponent* parent, i
 void TReader::ReadComponentBody(TComponent& object, const QString& name, int depth) {
     object.SetName(name);
     FLoaded.push_back(&object);
-    while (!EndOfList()) ReadProperty(object);
+    {
+        ReadingStack().push_back(&object);
+        auto read = qScopeGuard([] { ReadingStack().pop_back(); });
+        while (!EndOfList()) ReadProperty(object);
+    }
     ReadValueType();
     while (!EndOfList()) {
         TComponent* child = ReadComponentRecord(nullptr, &object, depth + 1);

@@ -11,6 +11,8 @@ namespace vellum {
 
 const std::shared_ptr<const TIdentTable>& CursorIdents();
 const std::shared_ptr<const TIdentTable>& ColorIdents();
+// Character set ids of fonts by their stored names (DEFAULT_CHARSET, SHIFTJIS_CHARSET, ...).
+const std::shared_ptr<const TIdentTable>& CharsetIdents();
 
 using TCursor = int;
 inline constexpr TCursor crDefault = 0;

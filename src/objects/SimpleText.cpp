@@ -292,10 +292,10 @@ QPainterPath TSimpleText::TextPath(const TRect& frame, bool decorations) const {
     return shapes.Glyphs;
 }
 
-void TSimpleText::Draw(TCanvas& canvas, const TRect& frame) const {
+void TSimpleText::Draw(TCanvas& canvas, const TRect& frame, TColor color) const {
     const TShapes shapes = Shapes(frame, true, canvas.IsPrinter());
-    canvas.FillGlyphs(shapes.Glyphs, FTextColor, shapes.Placed.empty() ? nullptr : &shapes.Placed);
-    canvas.FillGlyphs(shapes.Bands, FTextColor);
+    canvas.FillGlyphs(shapes.Glyphs, color, shapes.Placed.empty() ? nullptr : &shapes.Placed);
+    canvas.FillGlyphs(shapes.Bands, color);
 }
 
 void TSimpleText::MakeOutline(TStroke& stroke, const TRect& frame, bool decorations) const {

@@ -83,7 +83,9 @@ public:
     QPainterPath TextPath(const TRect& frame, bool decorations) const;
     // Draws the glyphs and bands in the text colour; vector targets may take
     // the glyphs as embedded font text.
-    void Draw(TCanvas& canvas, const TRect& frame) const;
+    void Draw(TCanvas& canvas, const TRect& frame) const { Draw(canvas, frame, FTextColor); }
+    // The same in another colour; the engine itself is left alone, so threads may share it.
+    void Draw(TCanvas& canvas, const TRect& frame, TColor color) const;
     // Appends the outline of the drawn text.
     void MakeOutline(TStroke& stroke, const TRect& frame, bool decorations) const;
 

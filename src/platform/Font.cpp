@@ -8,7 +8,8 @@ namespace vellum {
 const TClassInfo& TFont::StaticClass() {
     static const TClassInfo info = TClassInfo::Make<TFont, TPersistent>("TFont", [](auto& b) {
         b.Integer(QStringLiteral("Charset"), &TFont::Charset, &TFont::SetCharset)
-            .Default(int64_t(kDefaultCharset));
+            .Default(int64_t(kDefaultCharset))
+            .Idents(CharsetIdents());
         b.Integer(QStringLiteral("Color"), &TFont::Color, &TFont::SetColor)
             .Default(int64_t(clWindowText))
             .Idents(ColorIdents());

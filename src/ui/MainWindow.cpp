@@ -10,7 +10,9 @@
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "commands/ProfileDBFile.h"
+#include "core/DODesigner.h"
 #include "document/LabelData.h"
+#include "editing/DrawSite.h"
 #include "editing/GhostList.h"
 #include "paper/PaperInfo.h"
 #include "profile/ProfileDB2.h"
@@ -115,6 +117,12 @@ QAction* TfrmMain::Action(const QString& name) const { return findChild<QAction*
 
 bool TfrmMain::SheetShown() const { return FStack->currentWidget() == FSheetView; }
 
+void TfrmMain::InsertObject(const QString& kind) {
+    // Objects go onto the card in the card view.
+    if (SheetShown()) ShowLayout();
+    if (TDrawSite* site = FCardView->Site()) DODesigners().CreateObject(site, kind);
+}
+
 QAction* TfrmMain::AddAction(const char* name, const QString& caption, const QKeySequence& shortcut) {
     auto* action = new QAction(Expand(caption), this);
     action->setObjectName(QString::fromLatin1(name));
@@ -154,6 +162,7 @@ void TfrmMain::CreateActions() {
         RunPrintCommand(*this, *FSession, *FDialogs);
     });
     on(AddAction("actExit", QStringLiteral("$(AppName)の終了(&X)")), [this] { close(); });
+    on(AddAction("actInsertText", QStringLiteral("テキスト(&T)...")), [this] { InsertObject(QStringLiteral("TLOText")); });
     AddAction("actHelp", QStringLiteral("$(AppName)の使い方(&C)"));
     on(AddAction("actAbout", QStringLiteral("バージョン情報(&A)...")), [this] { About(); });
     on(AddAction("actComponentViewer", QStringLiteral("Component Viewer")), [this] { ComponentViewer(); });
@@ -249,6 +258,9 @@ void TfrmMain::CreateMenus() {
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(Action(QStringLiteral("actLayout")));
     view->addAction(Action(QStringLiteral("actSheet")));
+
+    QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
+    insert->addAction(Action(QStringLiteral("actInsertText")));
 
     QMenu* paper = bar->addMenu(QStringLiteral("用紙(&P)"));
     paper->addAction(Action(QStringLiteral("actSelectPaper")));

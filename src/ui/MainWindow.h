@@ -51,6 +51,8 @@ public:
     // --- commands
     void ShowLayout();
     void ShowSheet();
+    // Creates an object of the kind on the shown card through the object factory.
+    void InsertObject(const QString& kind);
     void ExportImage();
     void SwitchSheet(int sheet);
     void SelectCard(int card);

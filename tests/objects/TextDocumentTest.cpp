@@ -1,0 +1,166 @@
+// Texts on a card of a label document with the real IPA faces: saved,
+// loaded, saved again, drawn and compared with a kept picture.
+#include "objects/LOTextMeishi.h"
+#include "objects/ObjectClasses.h"
+
+#include "../support/StoredStreams.h"
+
+#include "base/ClassRegistry.h"
+#include "base/StringList.h"
+#include "core/DOList.h"
+#include "core/ObjectHelpers.h"
+#include "document/DocumentClasses.h"
+#include "document/LabelData.h"
+#include "paper/FaceInfo.h"
+#include "paper/MatrixPaperInfo.h"
+#include "paper/PaperClasses.h"
+#include "platform/PainterCanvas.h"
+#include "render/CardRenderer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vellum {
+namespace {
+
+constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Grey = 0x808080;
+
+std::unique_ptr<TLOTextMeishiV3> MakeText(const TRect& frame, const QString& face, int size,
+                                          const QStringList& lines) {
+    auto t = std::make_unique<TLOTextMeishiV3>();
+    t->SetRect(frame);
+    t->Font().SetName(face);
+    t->Font().SetCharset(128);
+    t->Font().SetSize(size);
+    TStringList l;
+    l.SetItems(lines);
+    t->SetText(l);
+    return t;
+}
+
+// A gradient-filled outlined shadowed name, a vertical Mincho address and an arched title.
+void AddTexts(TOwnedDOList& card) {
+    auto name = MakeText({60, 200, 700, 320}, QStringLiteral("ＭＳ Ｐゴシック"), 28, {QStringLiteral("山田 太郎")});
+    TColorSpec gradation;
+    gradation.SetKind(TColorSpecKind::cskGradation);
+    gradation.SetGradColNum(2);
+    gradation.SetGradColor(0, Green);
+    gradation.SetGradColor(1, Blue);
+    gradation.SetGradDir(rgGradationDir::rgdLeftToRight);
+    name->SetTextColor(gradation);
+    name->SetOutline(true);
+    name->SetOutLineWidth(4);
+    TColorSpec red;
+    red.SetColor(Red);
+    name->SetOutlineColor(red);
+    TColorSpec grey;
+    grey.SetColor(Grey);
+    name->SetShadowColor(grey);
+    name->SetShadow(8);
+    card.Give(std::move(name));
+
+    auto address = MakeText({780, 40, 880, 520}, QStringLiteral("ＭＳ 明朝"), 12,
+                            {QStringLiteral("東京都千代田区"), QStringLiteral("一丁目二番三号")});
+    address->SetVertical(true);
+    address->SetRect({780, 40, 880, 520});
+    card.Give(std::move(address));
+
+    auto title = MakeText({60, 60, 600, 160}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
+    TCoonsDistortion arch;
+    arch.SetEdgeCount(ceTop, 3);
+    arch.SetEdgePoint(ceTop, 0, {0, 0});
+    arch.SetEdgePoint(ceTop, 1, {0.5L, -0.4L});
+    arch.SetEdgePoint(ceTop, 2, {1, 0});
+    arch.SetEdgeSmooth(ceTop, 1, true);
+    title->SetCoonsDistortion(arch);
+    card.Give(std::move(title));
+}
+
+QImage Drawn(const TDOList& objects) {
+    QImage image(910, 550, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TPainterCanvas canvas(image);
+    canvas.SetResolution(254);
+    TFaceInfo face;
+    face.SetFromOuterRect({0, 0, 910, 550});
+    DrawCard(canvas, objects, face, TRenderContext::Bitmap({}));
+    return image;
+}
+
+class TextDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!FontEngine().IsInstalled(QStringLiteral("IPAPGothic")) ||
+            !FontEngine().IsInstalled(QStringLiteral("@IPAMincho")))
+            GTEST_SKIP() << "the IPA fonts are not installed (Debian package fonts-ipafont)";
+        ClearClassRegistry();
+        RegisterPaperClasses();
+        RegisterDocumentClasses();
+        RegisterObjectClasses();
+    }
+    void TearDown() override { ClearClassRegistry(); }
+    QString PathOf(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
+    TOwnedDOList original;
+    AddTexts(original);
+    TLabelData doc;
+    TMatrixPaperInfo paper;
+    paper.SetPortraitSize(2100, 2970);
+    paper.FaceWidth = 910;
+    paper.FaceHeight = 550;
+    paper.FaceCountX = 2;
+    paper.FaceCountY = 5;
+    paper.SetPaperName(QStringLiteral("名刺用紙"));
+    doc.SetPaper(&paper);
+    doc.SaveCard(0, original);
+    doc.Save(PathOf("first.xv4"));
+    // VELLUM_KEEP_DOCUMENT=file keeps the document for a look in the program.
+    if (const QString keep = qEnvironmentVariable("VELLUM_KEEP_DOCUMENT"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(PathOf("first.xv4"), keep);
+    }
+
+    TLabelData reopened;
+    reopened.Load(PathOf("first.xv4"));
+    TOwnedDOList loaded;
+    reopened.LoadCard(0, loaded);
+    ASSERT_EQ(loaded.Count(), 3);
+    ReverseList(loaded);
+    reopened.SaveCard(0, loaded);
+    ReverseList(loaded);
+    reopened.Save(PathOf("second.xv4"));
+    const QMap<QString, QByteArray> first = test::StreamsOf(PathOf("first.xv4"));
+    const QMap<QString, QByteArray> second = test::StreamsOf(PathOf("second.xv4"));
+    EXPECT_EQ(first.keys(), second.keys());
+    for (auto it = first.begin(); it != first.end(); ++it)
+        if (!it.key().endsWith(QStringLiteral("DataInfo")))
+            EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
+
+    const QImage before = Drawn(original);
+    const QImage after = Drawn(loaded);
+    EXPECT_TRUE(after == before);
+
+    // The picture was looked at and kept; VELLUM_WRITE_FIXTURES=1 writes it anew.
+    const QString fixture = QDir(qEnvironmentVariable("VELLUM_SOURCE_DIR"))
+                                .filePath(QStringLiteral("tests/objects/fixtures/texts.png"));
+    if (qEnvironmentVariable("VELLUM_WRITE_FIXTURES") == QStringLiteral("1")) after.save(fixture);
+    const QImage kept = QImage(fixture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(kept.isNull()) << fixture.toStdString();
+    ASSERT_EQ(kept.size(), after.size());
+    int differing = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) differing += kept.pixel(x, y) != after.pixel(x, y);
+    // Font versions may move a few edge pixels, no more.
+    EXPECT_LT(differing, after.width() * after.height() / 200);
+}
+
+} // namespace
+} // namespace vellum
