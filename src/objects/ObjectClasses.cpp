@@ -1,6 +1,7 @@
 #include "objects/ObjectClasses.h"
 
 #include "base/ClassRegistry.h"
+#include "objects/CoonsDistortion.h"
 #include "objects/LOCircle.h"
 #include "objects/LORect.h"
 #include "objects/LOTextMeishi.h"
@@ -14,6 +15,8 @@ void RegisterObjectClasses() {
     RegisterClassAlias(TLOTextMeishiV2::StaticClass(), QStringLiteral("TLOText"));
     RegisterClass(TLORect::StaticClass());
     RegisterClass(TLOCircle::StaticClass());
+    // Nested in text objects; registered so streams and dumps can name it.
+    RegisterClass(TCoonsDistortion::StaticClass());
 }
 
 } // namespace vellum
