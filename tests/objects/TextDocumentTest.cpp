@@ -71,11 +71,16 @@ void AddTexts(TOwnedDOList& card) {
 
     auto title = MakeText({60, 60, 600, 160}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
     TCoonsDistortion arch;
+    const TCoonsPoint top[] = {{0, 0}, {0.5L, -0.4L}, {1, 0}};
     arch.SetEdgeCount(ceTop, 3);
-    arch.SetEdgePoint(ceTop, 0, {0, 0});
-    arch.SetEdgePoint(ceTop, 1, {0.5L, -0.4L});
-    arch.SetEdgePoint(ceTop, 2, {1, 0});
+    for (int i = 0; i < 3; ++i) arch.SetEdgePoint(ceTop, i, top[i]);
     arch.SetEdgeSmooth(ceTop, 1, true);
+    arch.SetEdgeCount(ceRight, 2);
+    arch.SetEdgePoint(ceRight, 1, {1, 1});
+    arch.SetEdgeCount(ceBottom, 2);
+    arch.SetEdgePoint(ceBottom, 0, {0, 1});
+    arch.SetEdgeCount(ceLeft, 2);
+    arch.SetEdgePoint(ceLeft, 0, {0, 0});
     title->SetCoonsDistortion(arch);
     card.Give(std::move(title));
 }
@@ -140,9 +145,11 @@ TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     const QMap<QString, QByteArray> first = test::StreamsOf(PathOf("first.xv4"));
     const QMap<QString, QByteArray> second = test::StreamsOf(PathOf("second.xv4"));
     EXPECT_EQ(first.keys(), second.keys());
-    for (auto it = first.begin(); it != first.end(); ++it)
+    for (auto it = first.begin(); it != first.end(); ++it) {
+        // The save time moves.
         if (!it.key().endsWith(QStringLiteral("DataInfo")))
             EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
+    }
 
     const QImage before = Drawn(original);
     const QImage after = Drawn(loaded);

@@ -28,6 +28,19 @@ std::unique_ptr<TComponent> ReadBack(const QByteArray& bytes) {
     return std::unique_ptr<TComponent>(ReadComponent(in));
 }
 
+// A pattern whose top edge rises (or sinks) by lift in the middle.
+void Arch(TCoonsDistortion& d, long double lift) {
+    const TCoonsPoint top[] = {{0, 0}, {0.5L, lift}, {1, 0}};
+    d.SetEdgeCount(ceTop, 3);
+    for (int i = 0; i < 3; ++i) d.SetEdgePoint(ceTop, i, top[i]);
+    d.SetEdgeCount(ceRight, 2);
+    d.SetEdgePoint(ceRight, 1, {1, 1});
+    d.SetEdgeCount(ceBottom, 2);
+    d.SetEdgePoint(ceBottom, 0, {0, 1});
+    d.SetEdgeCount(ceLeft, 2);
+    d.SetEdgePoint(ceLeft, 0, {0, 0});
+}
+
 // Text objects on the fake engine: at 24 pt a line is 85 units high, a
 // half-width letter advances 42 and a full-width one 85.
 class TextObjectTest : public ::testing::Test {
@@ -91,14 +104,18 @@ TEST_F(TextObjectTest, PropertiesStreamInOrderAndRoundTripByteForByte) {
     EXPECT_EQ(t->Angle(), 270);
     t->SetAngle(-450);
     EXPECT_EQ(t->Angle(), -90);
+    t->SetAngle(30);
     t->SetOutline(true);
     t->SetOutLineWidth(4);
     t->SetFieldType(TFieldType::ftCreatorEnglish);
+    TColorSpec red;
+    red.SetColor(0x0000FF);
+    for (auto set : {&TLOText::SetTextColor, &TLOText::SetOutlineColor, &TLOText::SetShadowColor}) (t.get()->*set)(red);
     const QByteArray bytes = test::ComponentBytes(*t);
     EXPECT_TRUE(bytes.contains(Str("Version") + char(0x02) + char(1)));
     const QString dump = DumpComponentBytes(bytes);
     const QStringList order = {"Version = 1",        "Text.Strings",       "Font.Charset = SHIFTJIS_CHARSET",
-                               "Font.Name",          "Font.Size = 24",     "Angle = -90",
+                               "Font.Name",          "Font.Size = 24",     "Angle = 30",
                                "CoonsDistortion.",   "DistortionRatio = 100", "TextColor.",
                                "Outline = True",     "OutlineColor.",      "OutLineWidth = 4",
                                "Shadow = 0",         "ShadowColor.",       "AutoSize = False",
@@ -211,6 +228,8 @@ TEST_F(TextObjectTest, TheOldestKindsReadAsTheOlderBoundText) {
     QByteArray old = test::ComponentBytes(v2);
     old.replace(Str("TLOTextMeishiV2"), Str("TLOText"));
     auto back = ReadBack(old);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ClassName().toStdString(), "TLOTextMeishiV2");
     auto* read = dynamic_cast<TLOTextMeishiV2*>(back.get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Text().Strings(0), QStringLiteral("旧"));
@@ -273,10 +292,7 @@ TEST_F(TextObjectTest, ResizeAndCapabilities) {
     EXPECT_EQ(t->Capability<IDOSubColor>(), nullptr);
     EXPECT_NE(t->Capability<IDOCurve>(), nullptr);
     TCoonsDistortion wave;
-    wave.SetEdgeCount(ceTop, 3);
-    wave.SetEdgePoint(ceTop, 0, {0, 0});
-    wave.SetEdgePoint(ceTop, 1, {0.5, -0.2});
-    wave.SetEdgePoint(ceTop, 2, {1, 0});
+    Arch(wave, -0.2L);
     t->SetCoonsDistortion(wave);
     EXPECT_TRUE(t->IsDistorted());
     EXPECT_EQ(t->Capability<IDOCurve>(), nullptr);
@@ -359,10 +375,7 @@ TEST_F(TextObjectTest, DistortionWarpsTheOutlineOntoTheFrame) {
     t->FinalOutline(outline);
     const TRect straight = outline.GetBounds();
     TCoonsDistortion arch;
-    arch.SetEdgeCount(ceTop, 3);
-    arch.SetEdgePoint(ceTop, 0, {0, 0});
-    arch.SetEdgePoint(ceTop, 1, {0.5, -0.3});
-    arch.SetEdgePoint(ceTop, 2, {1, 0});
+    Arch(arch, -0.3L);
     t->SetCoonsDistortion(arch);
     t->FinalOutline(outline);
     const TRect warped = outline.GetBounds();
@@ -384,9 +397,7 @@ TEST_F(TextObjectTest, DamagedDistortionOrUnknownFontStillLoads) {
     Lines(*t, {QStringLiteral("ABC")});
     t->Font().SetName(QStringLiteral("存在しないフォント"));
     TCoonsDistortion arch;
-    arch.SetEdgeCount(ceTop, 2);
-    arch.SetEdgePoint(ceTop, 0, {0, 0});
-    arch.SetEdgePoint(ceTop, 1, {1, 0.1L});
+    Arch(arch, 0.1L);
     t->SetCoonsDistortion(arch);
     QByteArray bytes = test::ComponentBytes(*t);
     // The top edge claims a million points.
