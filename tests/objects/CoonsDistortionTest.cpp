@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace vellum {
 namespace {
@@ -171,6 +173,25 @@ TEST(CoonsDistortion, LeavesPointsAloneWhenInactive) {
     SetArch(partial);
     partial.SetEdgeCount(ceLeft, 1);
     EXPECT_EQ(Mapped(partial, {50, 50}), (TPoint{50, 50}));
+}
+
+TEST(CoonsDistortion, MapsFromSeveralThreadsAtOnce) {
+    TCoonsDistortion reference;
+    SetArch(reference, true);
+    std::vector<TPoint> expected;
+    for (int32_t i = 0; i < 4000; ++i) expected.push_back(Mapped(reference, {i % 101, i / 40}));
+    // A fresh copy still has its preparation ahead of it when the threads start.
+    TCoonsDistortion shared;
+    SetArch(shared, true);
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < wrong.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int32_t i = 0; i < 4000; ++i)
+                if (Mapped(shared, {i % 101, i / 40}) != expected[size_t(i)]) ++wrong[t];
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 // A blob with the given counts, points (x, y) for each point and flags.
