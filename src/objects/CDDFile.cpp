@@ -40,10 +40,11 @@ void TCDDFile::Open(const QString& fileName) {
             entries.push_back(list.OpenItemStream(i, 0)->ReadAll());
         }
     } catch (const Exception& e) {
-        throw EOleSysError(
-            Format(QStringLiteral("変形パターンファイル %s を開けません: %s"), fileName, e.Message()),
-            dynamic_cast<const EOleSysError*>(&e) ? static_cast<const EOleSysError&>(e).ErrorCode()
-                                                  : ECompoundFile::kDocfileCorrupt);
+        throw EOleSysError(Format(QStringLiteral("変形パターンファイル %s を開けません: %s"), fileName,
+                                  e.Message()),
+                           dynamic_cast<const EOleSysError*>(&e)
+                               ? static_cast<const EOleSysError&>(e).ErrorCode()
+                               : ECompoundFile::kDocfileCorrupt);
     }
     FEntries = std::move(entries);
     FFileName = fileName;

@@ -73,9 +73,11 @@ TContinuation Continue(int edge, int i, const int counts[4]) {
     case ceTop:
         return i < 0 ? TContinuation{ceLeft, -i, 0, -1} : TContinuation{ceRight, i - n + 1, 1, 1};
     case ceRight:
-        return i < 0 ? TContinuation{ceTop, nt + i - 1, -1, 1} : TContinuation{ceBottom, nb + nr - i - 2, 2, -1};
+        return i < 0 ? TContinuation{ceTop, nt + i - 1, -1, 1}
+                     : TContinuation{ceBottom, nb + nr - i - 2, 2, -1};
     case ceBottom:
-        return i < 0 ? TContinuation{ceLeft, nl - 1 + i, -1, 1} : TContinuation{ceRight, nr + nb - i - 2, 2, -1};
+        return i < 0 ? TContinuation{ceLeft, nl - 1 + i, -1, 1}
+                     : TContinuation{ceRight, nr + nb - i - 2, 2, -1};
     default:
         return i < 0 ? TContinuation{ceTop, -i, 0, -1} : TContinuation{ceBottom, i - n + 1, 1, 1};
     }
@@ -108,10 +110,14 @@ bool CornerPartner(int edge, bool first, const int counts[4], int& otherEdge, in
 // The identity square's point at parameter t of an edge.
 TCoonsPoint IdentityPoint(int edge, long double t) {
     switch (edge) {
-    case ceTop: return {t, 0};
-    case ceRight: return {1, t};
-    case ceBottom: return {t, 1};
-    default: return {0, t};
+    case ceTop:
+        return {t, 0};
+    case ceRight:
+        return {1, t};
+    case ceBottom:
+        return {t, 1};
+    default:
+        return {0, t};
     }
 }
 
@@ -235,7 +241,8 @@ bool TCoonsDistortion::IsIdentity() const {
 }
 
 bool TCoonsDistortion::IsActive() const {
-    return !IsIdentity() && FSource.Width != 0 && FSource.Height != 0 && FDest.Width != 0 && FDest.Height != 0;
+    return !IsIdentity() && FSource.Width != 0 && FSource.Height != 0 && FDest.Width != 0 &&
+           FDest.Height != 0;
 }
 
 void TCoonsDistortion::ApplyRatio(int percent) {
@@ -254,8 +261,8 @@ void TCoonsDistortion::ApplyRatio(int percent) {
 
 void TCoonsDistortion::Prepare() const {
     // The segment parameters are uniform and set with the counts; only the corners are cached.
-    FCorners = {GetEdgePoint(ceTop, 0), GetEdgePoint(ceRight, 0), GetEdgePoint(ceBottom, EdgeCount(ceBottom) - 1),
-                GetEdgePoint(ceLeft, EdgeCount(ceLeft) - 1)};
+    FCorners = {GetEdgePoint(ceTop, 0), GetEdgePoint(ceRight, 0),
+                GetEdgePoint(ceBottom, EdgeCount(ceBottom) - 1), GetEdgePoint(ceLeft, EdgeCount(ceLeft) - 1)};
     FDirty = false;
 }
 

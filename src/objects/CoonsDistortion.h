@@ -64,7 +64,7 @@ public:
 
     // The "Data" blob: GUID, four int32 counts, extended x/y pairs, flag bytes.
     QByteArray Data() const;
-    // A damaged blob leaves the identity (and the GUID it held, if any); never throws.
+    // A damaged blob leaves the identity with the GUID unchanged; never throws.
     void SetData(const QByteArray& blob);
     // Whether SetData would take the blob as it is.
     static bool IsValidData(const QByteArray& blob);
