@@ -71,16 +71,11 @@ void AddTexts(TOwnedDOList& card) {
 
     auto title = MakeText({60, 60, 600, 160}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
     TCoonsDistortion arch;
+    for (const int edge : {ceTop, ceRight, ceBottom, ceLeft}) arch.SetEdgeCount(edge, edge == ceTop ? 3 : 2);
     const TCoonsPoint top[] = {{0, 0}, {0.5L, -0.4L}, {1, 0}};
-    arch.SetEdgeCount(ceTop, 3);
     for (int i = 0; i < 3; ++i) arch.SetEdgePoint(ceTop, i, top[i]);
-    arch.SetEdgeSmooth(ceTop, 1, true);
-    arch.SetEdgeCount(ceRight, 2);
     arch.SetEdgePoint(ceRight, 1, {1, 1});
-    arch.SetEdgeCount(ceBottom, 2);
     arch.SetEdgePoint(ceBottom, 0, {0, 1});
-    arch.SetEdgeCount(ceLeft, 2);
-    arch.SetEdgePoint(ceLeft, 0, {0, 0});
     title->SetCoonsDistortion(arch);
     card.Give(std::move(title));
 }
@@ -92,7 +87,8 @@ QImage Drawn(const TDOList& objects) {
     canvas.SetResolution(254);
     TFaceInfo face;
     face.SetFromOuterRect({0, 0, 910, 550});
-    DrawCard(canvas, objects, face, TRenderContext::Bitmap({}));
+    // One pixel per logical unit.
+    DrawCard(canvas, objects, face, TRenderContext::Bitmap({254, 100, 254}));
     return image;
 }
 
