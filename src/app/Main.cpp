@@ -4,9 +4,9 @@
 #include "appgui/Application.h"
 #include "appgui/DataMain.h"
 #include "appgui/WindowPlacement.h"
+#include "core/DODesigner.h"
 #include "paper/Papers.h"
 #include "paper/PurposeList.h"
-#include "core/DODesigner.h"
 #include "ui/MainWindow.h"
 #include "ui/TextPropertyForm.h"
 

@@ -43,7 +43,8 @@ TPoint BulgeMidPoint(TPoint p, TPoint q, int32_t bulge) {
     const double dx = double(q.X) - p.X, dy = double(q.Y) - p.Y;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length < 0.1) return p;
-    return {int32_t(std::trunc(p.X + dx / 2 + dy * b / length)), int32_t(std::trunc(p.Y + dy / 2 - dx * b / length))};
+    return {int32_t(std::trunc(p.X + dx / 2 + dy * b / length)),
+            int32_t(std::trunc(p.Y + dy / 2 - dx * b / length))};
 }
 
 } // namespace vellum

@@ -16,8 +16,8 @@ namespace vellum {
 
 namespace {
 
-constexpr TPoint kShadowPresets[kShadowPresetCount] = {{0, 0},  {-7, -7}, {0, -7}, {7, -7}, {-7, 0},
-                                                       {7, 0},  {-7, 7},  {0, 7},  {7, 7}};
+constexpr TPoint kShadowPresets[kShadowPresetCount] = {{0, 0}, {-7, -7}, {0, -7}, {7, -7}, {-7, 0},
+                                                       {7, 0}, {-7, 7},  {0, 7},  {7, 7}};
 
 // Below this size a distorted text is laid out larger, so the warped outline keeps its detail.
 constexpr int32_t kDistortionLayoutPoints = 72;
@@ -101,11 +101,13 @@ const TClassInfo& TLOText::StaticClass() {
                 [](const TLOText& t) { return t.FDistortion.get(); });
         b.Integer(QStringLiteral("DistortionRatio"), &TLOText::DistortionRatio, &TLOText::SetDistortionRatio)
             .Stored(true);
-        b.Owned(QStringLiteral("TextColor"), TPropKind::Object, [](const TLOText& t) { return &t.TextColor(); });
+        b.Owned(QStringLiteral("TextColor"), TPropKind::Object,
+                [](const TLOText& t) { return &t.TextColor(); });
         b.Boolean(QStringLiteral("Outline"), &TLOText::Outline, &TLOText::SetOutline).Stored(true);
         b.Owned(QStringLiteral("OutlineColor"), TPropKind::Object,
                 [](const TLOText& t) { return &t.OutlineColor(); });
-        b.Integer(QStringLiteral("OutLineWidth"), &TLOText::OutLineWidth, &TLOText::SetOutLineWidth).Stored(true);
+        b.Integer(QStringLiteral("OutLineWidth"), &TLOText::OutLineWidth, &TLOText::SetOutLineWidth)
+            .Stored(true);
         b.Integer(QStringLiteral("Shadow"), &TLOText::Shadow, &TLOText::SetShadow)
             .StoredIf([](const TLOText& t) { return t.Shadow() < kShadowPresetCount; });
         b.Integer(QStringLiteral("ShadowOffsetX"), &TLOText::ShadowOffsetX, &TLOText::SetShadowOffsetX)
@@ -511,10 +513,14 @@ void TLOText::AutoSizeFrame() {
         auto anchor = [&](const TRect& a) {
             TPoint p;
             if (!vertical) {
-                const int32_t x = align == taCentre ? (a.Left + a.Right) / 2 : align == taEnd ? a.Right : a.Left;
+                const int32_t x = align == taCentre ? (a.Left + a.Right) / 2
+                                  : align == taEnd  ? a.Right
+                                                    : a.Left;
                 p = {x, a.Top};
             } else {
-                const int32_t y = align == taCentre ? (a.Top + a.Bottom) / 2 : align == taEnd ? a.Bottom : a.Top;
+                const int32_t y = align == taCentre ? (a.Top + a.Bottom) / 2
+                                  : align == taEnd  ? a.Bottom
+                                                    : a.Top;
                 p = {a.Right, y};
             }
             return Turned(p, Angle(), RectCenter(a));
@@ -620,15 +626,16 @@ void TLOText::EndBending() {
     FAutoSize = false;
     TPoint s = GetStartPoint(), e = GetEndPoint();
     FBending = false;
-    const auto x = int(RoundHalfEven(std::atan2(double(s.Y) - e.Y, double(s.X) - e.X) * 180 / std::numbers::pi));
+    const auto x =
+        int(RoundHalfEven(std::atan2(double(s.Y) - e.Y, double(s.X) - e.X) * 180 / std::numbers::pi));
     const int angle = x + (Vertical() ? -270 : -180);
     // The baseline turned back to the axis about its middle.
     const TPoint m{int32_t((int64_t(s.X) + e.X) / 2), int32_t((int64_t(s.Y) + e.Y) / 2)};
     s = Turned(s, -angle, m);
     e = Turned(e, -angle, m);
     const int32_t w = Width(), h = Height();
-    const TRect r = Vertical() ? TRect{s.X - w / 2, s.Y, e.X + w / 2, e.Y}
-                               : TRect{s.X, s.Y - h / 2, e.X, e.Y + h / 2};
+    const TRect r =
+        Vertical() ? TRect{s.X - w / 2, s.Y, e.X + w / 2, e.Y} : TRect{s.X, s.Y - h / 2, e.X, e.Y + h / 2};
     SetRect(NormalizeRect(r));
     SetAngle(angle);
 }

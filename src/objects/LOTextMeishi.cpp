@@ -11,23 +11,22 @@ constexpr TColor kGreyShadow = 0x808080;
 } // namespace
 
 const TClassInfo& TLOTextMeishiV3::StaticClass() {
-    static const TClassInfo info =
-        TClassInfo::Make<TLOTextMeishiV3, TLOText>("TLOTextMeishiV3", [](auto& b) {
-            b.String(QStringLiteral("AddedText"), &TLOTextMeishiV3::AddedText, &TLOTextMeishiV3::SetAddedText);
-            b.String(QStringLiteral("BaseText"), &TLOTextMeishiV3::BaseText, &TLOTextMeishiV3::SetBaseText);
-            TDefinedProperty guid;
-            guid.Name = QStringLiteral("ProfileGuid");
-            guid.HasData = [](const TPersistent&) { return true; };
-            guid.ReadBinary = [](TPersistent& o, TStream& s) {
-                // Anything but 16 bytes is not a GUID: the object keeps its own.
-                if (const std::optional<TGUID> g = TGUID::FromBytes(s.ReadAll()))
-                    static_cast<TLOTextMeishiV3&>(o).FProfileGuid = *g;
-            };
-            guid.WriteBinary = [](const TPersistent& o, TStream& s) {
-                s.WriteBytes(static_cast<const TLOTextMeishiV3&>(o).FProfileGuid.ToBytes());
-            };
-            b.Defined(std::move(guid));
-        });
+    static const TClassInfo info = TClassInfo::Make<TLOTextMeishiV3, TLOText>("TLOTextMeishiV3", [](auto& b) {
+        b.String(QStringLiteral("AddedText"), &TLOTextMeishiV3::AddedText, &TLOTextMeishiV3::SetAddedText);
+        b.String(QStringLiteral("BaseText"), &TLOTextMeishiV3::BaseText, &TLOTextMeishiV3::SetBaseText);
+        TDefinedProperty guid;
+        guid.Name = QStringLiteral("ProfileGuid");
+        guid.HasData = [](const TPersistent&) { return true; };
+        guid.ReadBinary = [](TPersistent& o, TStream& s) {
+            // Anything but 16 bytes is not a GUID: the object keeps its own.
+            if (const std::optional<TGUID> g = TGUID::FromBytes(s.ReadAll()))
+                static_cast<TLOTextMeishiV3&>(o).FProfileGuid = *g;
+        };
+        guid.WriteBinary = [](const TPersistent& o, TStream& s) {
+            s.WriteBytes(static_cast<const TLOTextMeishiV3&>(o).FProfileGuid.ToBytes());
+        };
+        b.Defined(std::move(guid));
+    });
     return info;
 }
 
@@ -80,13 +79,17 @@ const TClassInfo& TLOTextMeishiV2::StaticClass() {
              }).Stored(true);
             b.Owned(QStringLiteral("CoonsDistortion"), TPropKind::Object,
                     [](const T& t) { return &t.CoonsDistortion(); });
-            b.Integer(QStringLiteral("DistortionRatio"), &T::DistortionRatio, &T::SetDistortionRatio).Stored(true);
-            b.Owned(QStringLiteral("TextColor"), TPropKind::Object, [](const T& t) { return &t.TextColor(); });
+            b.Integer(QStringLiteral("DistortionRatio"), &T::DistortionRatio, &T::SetDistortionRatio)
+                .Stored(true);
+            b.Owned(QStringLiteral("TextColor"), TPropKind::Object,
+                    [](const T& t) { return &t.TextColor(); });
             b.Boolean(QStringLiteral("Outline"), &T::Outline, &T::SetOutline).Stored(true);
-            b.Owned(QStringLiteral("OutlineColor"), TPropKind::Object, [](const T& t) { return &t.OutlineColor(); });
+            b.Owned(QStringLiteral("OutlineColor"), TPropKind::Object,
+                    [](const T& t) { return &t.OutlineColor(); });
             b.Integer(QStringLiteral("OutLineWidth"), &T::OutLineWidth, &T::SetOutLineWidth).Stored(true);
             b.Integer(QStringLiteral("Shadow"), &T::Shadow, &T::SetShadow).Stored(true);
-            b.Owned(QStringLiteral("ShadowColor"), TPropKind::Object, [](const T& t) { return &t.ShadowColor(); });
+            b.Owned(QStringLiteral("ShadowColor"), TPropKind::Object,
+                    [](const T& t) { return &t.ShadowColor(); });
             b.Boolean(QStringLiteral("AutoSize"), &T::AutoSize, [](T& t, const TPropValue& v) {
                  t.SetAutoSize(std::get<bool>(v));
              }).Stored(true);

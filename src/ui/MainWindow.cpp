@@ -162,7 +162,8 @@ void TfrmMain::CreateActions() {
         RunPrintCommand(*this, *FSession, *FDialogs);
     });
     on(AddAction("actExit", QStringLiteral("$(AppName)の終了(&X)")), [this] { close(); });
-    on(AddAction("actInsertText", QStringLiteral("テキスト(&T)...")), [this] { InsertObject(QStringLiteral("TLOText")); });
+    on(AddAction("actInsertText", QStringLiteral("テキスト(&T)...")),
+       [this] { InsertObject(QStringLiteral("TLOText")); });
     AddAction("actHelp", QStringLiteral("$(AppName)の使い方(&C)"));
     on(AddAction("actAbout", QStringLiteral("バージョン情報(&A)...")), [this] { About(); });
     on(AddAction("actComponentViewer", QStringLiteral("Component Viewer")), [this] { ComponentViewer(); });

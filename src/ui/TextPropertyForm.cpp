@@ -22,10 +22,11 @@ namespace vellum {
 namespace {
 
 QColor ToQColor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-uint32_t FromQColor(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+uint32_t FromQColor(const QColor& c) {
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+}
 
-const char* const kShadowNames[] = {"なし",   "左上", "上", "右上", "左",
-                                    "右",     "左下", "下", "右下"};
+const char* const kShadowNames[] = {"なし", "左上", "上", "右上", "左", "右", "左下", "下", "右下"};
 
 } // namespace
 
@@ -94,8 +95,8 @@ QWidget* TfrmTextProperty::FontPage() {
     FVertical->setChecked(FCopy->Vertical());
     form->addRow(QString(), FVertical);
     FAlign = new QComboBox(page);
-    FAlign->addItems({QStringLiteral("左（上）揃え"), QStringLiteral("中央揃え"), QStringLiteral("右（下）揃え"),
-                      QStringLiteral("均等割付")});
+    FAlign->addItems({QStringLiteral("左（上）揃え"), QStringLiteral("中央揃え"),
+                      QStringLiteral("右（下）揃え"), QStringLiteral("均等割付")});
     FAlign->setCurrentIndex(std::clamp<int>(FCopy->Align(), 0, 3));
     form->addRow(QStringLiteral("配置(&A):"), FAlign);
     FTextColorButton = ColorButton(FTextColor);
@@ -163,7 +164,8 @@ void TfrmTextProperty::ApplyTo(TLOText& text) const {
     text.SetText(lines);
     TPointBasedFont font;
     font.Assign(&text.Font());
-    font.SetName(FFontName->currentText().trimmed().isEmpty() ? text.Font().Name() : FFontName->currentText());
+    font.SetName(FFontName->currentText().trimmed().isEmpty() ? text.Font().Name()
+                                                              : FFontName->currentText());
     font.SetCharset(FontCharset(font.Name()));
     font.SetSize(FFontSize->value());
     font.SetStyle(TFontStyles((FBold->isChecked() ? fsBold : 0) | (FItalic->isChecked() ? fsItalic : 0) |

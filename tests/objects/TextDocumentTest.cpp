@@ -44,7 +44,8 @@ std::unique_ptr<TLOTextMeishiV3> MakeText(const TRect& frame, const QString& fac
 
 // A gradient-filled outlined shadowed name, a vertical Mincho address and an arched title.
 void AddTexts(TOwnedDOList& card) {
-    auto name = MakeText({60, 200, 700, 320}, QStringLiteral("ＭＳ Ｐゴシック"), 28, {QStringLiteral("山田 太郎")});
+    auto name =
+        MakeText({60, 200, 700, 320}, QStringLiteral("ＭＳ Ｐゴシック"), 28, {QStringLiteral("山田 太郎")});
     TColorSpec gradation;
     gradation.SetKind(TColorSpecKind::cskGradation);
     gradation.SetGradColNum(2);
@@ -69,7 +70,8 @@ void AddTexts(TOwnedDOList& card) {
     address->SetRect({780, 40, 880, 520});
     card.Give(std::move(address));
 
-    auto title = MakeText({60, 60, 600, 160}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
+    auto title =
+        MakeText({60, 60, 600, 160}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
     TCoonsDistortion arch;
     for (const int edge : {ceTop, ceRight, ceBottom, ceLeft}) arch.SetEdgeCount(edge, edge == ceTop ? 3 : 2);
     const TCoonsPoint top[] = {{0, 0}, {0.5L, -0.4L}, {1, 0}};

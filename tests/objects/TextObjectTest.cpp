@@ -70,7 +70,8 @@ TEST_F(TextObjectTest, ShadowIsWrittenAsAPresetOrAsOffsets) {
         bool preset;
         int index;
     };
-    for (const Case c : {Case{7, 7, true, 8}, Case{5, 5, false, 9}, Case{0, 0, true, 0}, Case{-7, 0, true, 4}}) {
+    for (const Case c :
+         {Case{7, 7, true, 8}, Case{5, 5, false, 9}, Case{0, 0, true, 0}, Case{-7, 0, true, 4}}) {
         auto t = NewText();
         t->SetShadowOffsetX(c.x);
         t->SetShadowOffsetY(c.y);
@@ -106,16 +107,17 @@ TEST_F(TextObjectTest, PropertiesStreamInOrderAndRoundTripByteForByte) {
     t->SetFieldType(TFieldType::ftCreatorEnglish);
     TColorSpec red;
     red.SetColor(0x0000FF);
-    for (auto set : {&TLOText::SetTextColor, &TLOText::SetOutlineColor, &TLOText::SetShadowColor}) (t.get()->*set)(red);
+    for (auto set : {&TLOText::SetTextColor, &TLOText::SetOutlineColor, &TLOText::SetShadowColor})
+        (t.get()->*set)(red);
     const QByteArray bytes = test::ComponentBytes(*t);
     EXPECT_TRUE(bytes.contains(Str("Version") + char(0x02) + char(1)));
     const QString dump = DumpComponentBytes(bytes);
-    const QStringList order = {"Version = 1",        "Text.Strings",       "Font.Charset = SHIFTJIS_CHARSET",
-                               "Font.Name",          "Font.Size = 24",     "Angle = 30",
-                               "CoonsDistortion.",   "DistortionRatio = 100", "TextColor.",
-                               "Outline = True",     "OutlineColor.",      "OutLineWidth = 4",
-                               "Shadow = 0",         "ShadowColor.",       "AutoSize = False",
-                               "Bulge = 0",          "FieldNo = 0",        "FieldType = ftCreatorEnglish"};
+    const QStringList order = {"Version = 1",      "Text.Strings",          "Font.Charset = SHIFTJIS_CHARSET",
+                               "Font.Name",        "Font.Size = 24",        "Angle = 30",
+                               "CoonsDistortion.", "DistortionRatio = 100", "TextColor.",
+                               "Outline = True",   "OutlineColor.",         "OutLineWidth = 4",
+                               "Shadow = 0",       "ShadowColor.",          "AutoSize = False",
+                               "Bulge = 0",        "FieldNo = 0",           "FieldType = ftCreatorEnglish"};
     qsizetype at = 0;
     for (const QString& item : order) {
         const qsizetype next = dump.indexOf(item, at);
