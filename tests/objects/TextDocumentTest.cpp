@@ -71,10 +71,11 @@ void AddTexts(TOwnedDOList& card) {
     card.Give(std::move(address));
 
     auto title =
-        MakeText({60, 60, 600, 160}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
+        MakeText({60, 30, 600, 170}, QStringLiteral("IPAPGothic"), 20, {QStringLiteral("VELLUM DESIGN")});
+    // An arch within the frame: the ends of the top edge low, its middle at the top.
     TCoonsDistortion arch;
     for (const int edge : {ceTop, ceRight, ceBottom, ceLeft}) arch.SetEdgeCount(edge, edge == ceTop ? 3 : 2);
-    const TCoonsPoint top[] = {{0, 0}, {0.5L, -0.4L}, {1, 0}};
+    const TCoonsPoint top[] = {{0, 0.4L}, {0.5L, 0}, {1, 0.4L}};
     for (int i = 0; i < 3; ++i) arch.SetEdgePoint(ceTop, i, top[i]);
     arch.SetEdgePoint(ceRight, 1, {1, 1});
     arch.SetEdgePoint(ceBottom, 0, {0, 1});
