@@ -4,8 +4,10 @@
 #include "appgui/Application.h"
 #include "appgui/DataMain.h"
 #include "appgui/WindowPlacement.h"
+#include "core/DODesigner.h"
 #include "paper/Papers.h"
 #include "paper/PurposeList.h"
+#include "ui/JANCodeDesigner.h"
 #include "ui/MainWindow.h"
 
 #include <QLibraryInfo>
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         app.installTranslator(&qtTranslator);
     vellum::RegisterStartupClasses();
     vellum::RegisterStartupDesigners();
+    // Property dialogs of the kinds that open one before they are placed.
+    vellum::DODesigners().Register(std::make_shared<vellum::TJANCodeDesigner>());
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapers> catalogue;
     vellum::TStartupSteps steps;

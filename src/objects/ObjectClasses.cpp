@@ -2,6 +2,7 @@
 
 #include "base/ClassRegistry.h"
 #include "objects/LOCircle.h"
+#include "objects/LOJANCode.h"
 #include "objects/LORect.h"
 
 namespace vellum {
@@ -9,6 +10,7 @@ namespace vellum {
 void RegisterObjectClasses() {
     RegisterClass(TLORect::StaticClass());
     RegisterClass(TLOCircle::StaticClass());
+    RegisterClass(TLOJANCode::StaticClass());
 }
 
 } // namespace vellum
