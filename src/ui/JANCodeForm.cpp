@@ -88,7 +88,10 @@ TfrmJANCode::TfrmJANCode(QWidget* parent) : QDialog(parent) {
     form->addRow(QString(), FWarning);
     form->addRow(QString(), FShowNumber);
     form->addRow(QString(), FShowFrame);
-    form->addRow(QStringLiteral("数字のフォント(&F)"), font);
+    // A row of several widgets gets no buddy of its own: the label names the face.
+    auto* fontLabel = new QLabel(QStringLiteral("数字のフォント(&F)"), this);
+    fontLabel->setBuddy(FFontName);
+    form->addRow(fontLabel, font);
     form->addRow(QStringLiteral("位置"), place);
 
     auto* buttons = new QDialogButtonBox(this);
