@@ -147,7 +147,7 @@ TEST(JANPrint, PrintedCodesScanUprightAndTurned) {
         QString::fromLatin1(decoder.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     decoded.sort();
     expected.sort();
-    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(decoded.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace
