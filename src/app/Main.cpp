@@ -7,6 +7,7 @@
 #include "core/DODesigner.h"
 #include "paper/Papers.h"
 #include "paper/PurposeList.h"
+#include "ui/JANCodeDesigner.h"
 #include "ui/MainWindow.h"
 #include "ui/TextPropertyForm.h"
 
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
         app.installTranslator(&qtTranslator);
     vellum::RegisterStartupClasses();
     vellum::RegisterStartupDesigners();
+    // Property dialogs of the kinds that open one before they are placed.
     vellum::DODesigners().Register(std::make_shared<vellum::TDOTextEditor>());
+    vellum::DODesigners().Register(std::make_shared<vellum::TJANCodeDesigner>());
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapers> catalogue;
     vellum::TStartupSteps steps;

@@ -3,6 +3,7 @@
 #include "base/ClassRegistry.h"
 #include "objects/CoonsDistortion.h"
 #include "objects/LOCircle.h"
+#include "objects/LOJANCode.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "objects/LOTextMeishi.h"
@@ -19,6 +20,7 @@ void RegisterObjectClasses() {
     RegisterClassAlias(TLOTextMeishiV2::StaticClass(), QStringLiteral("TLOText"));
     RegisterClass(TLORect::StaticClass());
     RegisterClass(TLOCircle::StaticClass());
+    RegisterClass(TLOJANCode::StaticClass());
     // Nested in text objects; registered so streams and dumps can name it.
     RegisterClass(TCoonsDistortion::StaticClass());
 }
