@@ -16,13 +16,6 @@ namespace vellum {
 
 namespace {
 
-// The size of aspect aw : ah fitted inside bw x bh.
-QSize FitInside(int64_t aw, int64_t ah, int64_t bw, int64_t bh) {
-    if (aw <= 0 || ah <= 0 || bw <= 0 || bh <= 0) return {};
-    if (aw * bh >= ah * bw) return {int(bw), int(std::max<int64_t>(1, (ah * bw + aw / 2) / aw))};
-    return {int(std::max<int64_t>(1, (aw * bh + ah / 2) / ah)), int(bh)};
-}
-
 std::array<TPoint, 4> Corners(const TRect& r, const TRotator& rotator) {
     return {rotator.Transformed({r.Left, r.Top}), rotator.Transformed({r.Right, r.Top}),
             rotator.Transformed({r.Right, r.Bottom}), rotator.Transformed({r.Left, r.Bottom})};
@@ -62,6 +55,12 @@ std::unique_ptr<TPictureEx> PictureOf(TDIB dib, const TDIB* mask) {
 }
 
 } // namespace
+
+QSize TLOImage::FitInside(int64_t aw, int64_t ah, int64_t bw, int64_t bh) {
+    if (aw <= 0 || ah <= 0 || bw <= 0 || bh <= 0) return {};
+    if (aw * bh >= ah * bw) return {int(bw), int(std::max<int64_t>(1, (ah * bw + aw / 2) / aw))};
+    return {int(std::max<int64_t>(1, (aw * bh + ah / 2) / ah)), int(bh)};
+}
 
 const TClassInfo& TLOImage::StaticClass() {
     static const TClassInfo info = TClassInfo::Make<TLOImage, TLORectBase>("TLOImage", [](auto& b) {
@@ -156,15 +155,10 @@ void TLOImage::Loaded() {
 
 TRect TLOImage::GetBounds() const {
     if (Angle() == 0) return FrameRect();
-    const auto corners = Corners(FrameRect(), FRotator);
-    TRect box{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
-    for (const TPoint& p : corners) {
-        box.Left = std::min(box.Left, p.X);
-        box.Top = std::min(box.Top, p.Y);
-        box.Right = std::max(box.Right, p.X);
-        box.Bottom = std::max(box.Bottom, p.Y);
-    }
-    return box;
+    TStroke outline;
+    outline.SetRect(FrameRect());
+    outline.Transform(FRotator);
+    return outline.GetBounds();
 }
 
 bool TLOImage::HitTest(TPoint p) const {

@@ -9,6 +9,8 @@
 #include "core/Transformer.h"
 #include "imaging/ImageData.h"
 
+#include <QSize>
+
 #include <memory>
 #include <mutex>
 
@@ -50,6 +52,8 @@ public:
     // least 30 each; on a drawing surface fitted inside a square of the
     // larger current side instead.
     void FitToPicture();
+    // The size of aspect aw : ah fitted inside bw x bh; empty when a side is not positive.
+    static QSize FitInside(int64_t aw, int64_t ah, int64_t bw, int64_t bh);
     // A copy of the composed picture drawn into GetBounds (built when
     // empty); none when there is nothing to draw.
     std::unique_ptr<TGraphic> RenderedGraphic() const;

@@ -8,14 +8,10 @@ namespace {
 
 // The rectangle of aspect aw : ah fitted inside r and centred on it.
 TRect FittedCentred(int64_t aw, int64_t ah, const TRect& r) {
-    const int64_t w = r.Width(), h = r.Height();
-    if (aw <= 0 || ah <= 0 || w <= 0 || h <= 0) return {};
-    int64_t fw = w, fh = std::max<int64_t>(1, (ah * w + aw / 2) / aw);
-    if (fh > h) {
-        fh = h;
-        fw = std::max<int64_t>(1, (aw * h + ah / 2) / ah);
-    }
-    return Bounds(int32_t(r.Left + (w - fw) / 2), int32_t(r.Top + (h - fh) / 2), int32_t(fw), int32_t(fh));
+    const QSize size = TLOImage::FitInside(aw, ah, r.Width(), r.Height());
+    if (size.isEmpty()) return {};
+    return Bounds(r.Left + (r.Width() - size.width()) / 2, r.Top + (r.Height() - size.height()) / 2,
+                  size.width(), size.height());
 }
 
 } // namespace

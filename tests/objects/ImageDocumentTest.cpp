@@ -110,16 +110,6 @@ QImage Drawn(const TDOList& objects) {
 
 class ImageDocumentTest : public ::testing::Test {
 protected:
-    static void SetPaper(TLabelData& doc) {
-        TMatrixPaperInfo paper;
-        paper.SetPortraitSize(2100, 2970);
-        paper.FaceWidth = 910;
-        paper.FaceHeight = 550;
-        paper.FaceCountX = 2;
-        paper.FaceCountY = 5;
-        paper.SetPaperName(QStringLiteral("名刺用紙"));
-        doc.SetPaper(&paper);
-    }
     void SetUp() override {
         ClearClassRegistry();
         RegisterPaperClasses();
@@ -136,7 +126,7 @@ TEST_F(ImageDocumentTest, APhotoAndAFramedIllustrationSurviveSaveLoadSave) {
     TOwnedDOList original;
     AddObjects(original);
     TLabelData doc;
-    SetPaper(doc);
+    test::SetCardPaper(doc);
     doc.SaveCard(0, original);
     doc.Save(PathOf("first.xv4"));
     // VELLUM_KEEP_DOCUMENT=file keeps the document for a look with the tools.
@@ -153,11 +143,7 @@ TEST_F(ImageDocumentTest, APhotoAndAFramedIllustrationSurviveSaveLoadSave) {
     ReverseList(loaded);
     reopened.SaveCard(0, loaded);
     reopened.Save(PathOf("second.xv4"));
-    const QMap<QString, QByteArray> first = test::StreamsOf(PathOf("first.xv4"));
-    const QMap<QString, QByteArray> second = test::StreamsOf(PathOf("second.xv4"));
-    EXPECT_EQ(first.keys(), second.keys());
-    for (auto it = first.begin(); it != first.end(); ++it)
-        EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
+    test::ExpectSameStreams(PathOf("first.xv4"), PathOf("second.xv4"));
 
     ReverseList(loaded);
     const QImage before = Drawn(original), after = Drawn(loaded);
@@ -179,7 +165,7 @@ TEST_F(ImageDocumentTest, ACardWhoseImagePictureIsDamagedStillLoads) {
     ASSERT_NE(photo, nullptr);
     photo->ImageData().Picture().SetGraphic(std::make_unique<TDamagedBitmap>());
     TLabelData doc;
-    SetPaper(doc);
+    test::SetCardPaper(doc);
     doc.SaveCard(0, card);
     doc.Save(PathOf("damaged.xv4"));
     // VELLUM_KEEP_DAMAGED_DOCUMENT=file keeps it, for the document fuzz corpus.
