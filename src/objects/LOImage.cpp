@@ -116,6 +116,7 @@ void TLOImage::Notify(TPersistent* sender, const TGUID& id) {
 void TLOImage::ClearCache() {
     const std::lock_guard lock(FRenderLock);
     FRendered->SetGraphic(nullptr);
+    FDrawable = TDIB();
     FAlphaCoverage = TDIB();
 }
 
@@ -220,6 +221,31 @@ TLOImage::TComposition TLOImage::Compose(const TPictureEx& processed) const {
 
 void TLOImage::Render() const {
     if (!FRendered->Empty()) return;
+    RenderCache();
+    FDrawable = TDIB();
+    const auto* bitmap = dynamic_cast<const TSafetyBitmap*>(FRendered->Graphic());
+    if (!bitmap || bitmap->Empty()) return;
+    if (!bitmap->Transparent()) {
+        FDrawable = bitmap->DIB();
+        return;
+    }
+    const TDIB& pixels = bitmap->DIB();
+    const TDIB mask = bitmap->GetMask();
+    TDIB drawable(pixels.Width(), pixels.Height(), 32);
+    drawable.SetHasAlpha(true);
+    for (int y = 0; y < pixels.Height(); ++y) {
+        const uint8_t* src = pixels.ScanLine(y);
+        uint8_t* dst = drawable.ScanLine(y);
+        for (int x = 0; x < pixels.Width(); ++x)
+            if (mask.RawPixel(x, y) == 0) {
+                std::copy_n(src + 3 * x, 3, dst + 4 * x);
+                dst[4 * x + 3] = 255;
+            }
+    }
+    FDrawable = std::move(drawable);
+}
+
+void TLOImage::RenderCache() const {
     FRendering = true;
     const auto done = qScopeGuard([this] { FRendering = false; });
     FAlphaCoverage = TDIB();
@@ -321,7 +347,12 @@ void TLOImage::Paint(TCanvas& canvas, const TRenderContext&) const {
         return;
     }
     Render();
-    if (!FRendered->Empty()) FRendered->Draw(canvas, GetBounds());
+    if (!FDrawable.Empty()) {
+        const TCopyMode old = canvas.CopyMode();
+        canvas.SetCopyMode(TCopyMode::cmSrcCopy);
+        FDrawable.Draw(canvas, GetBounds());
+        canvas.SetCopyMode(old);
+    }
 }
 
 void TLOImage::DrawMask(TCanvas& mask, const TRenderContext&) const {

@@ -100,6 +100,7 @@ private:
     void PartChanged();
     // Builds the cache when it is empty; call with FRenderLock held.
     void Render() const;
+    void RenderCache() const;
 
     bool FAlphaFrame = false;
     std::unique_ptr<TImageData> FImageData;
@@ -113,6 +114,9 @@ private:
     // The cache; drawing is const and may run on several threads at once.
     mutable std::mutex FRenderLock;
     mutable std::unique_ptr<TPictureEx> FRendered;
+    // The cache as drawn: transparent pixels as zero alpha, so every target
+    // takes it in one stretch.
+    mutable TDIB FDrawable;
     // With AlphaFrame: the frame picture turned like the image, at the cache's size.
     mutable TDIB FAlphaCoverage;
     mutable bool FRendering = false;
