@@ -7,7 +7,9 @@
 #include "core/LOCreator.h"
 #include "document/DocumentClasses.h"
 #include "imaging/GraphicRegistry.h"
+#include "imaging/ImageFile.h"
 #include "imaging/ObjectBlend.h"
+#include "objects/ImagePaste.h"
 #include "objects/ObjectClasses.h"
 #include "paper/PaperClasses.h"
 #include "profile/ProfileClasses.h"
@@ -41,6 +43,10 @@ void InstallStartupServices() {
     RegisterPictureFormats();
     InstallObjectBlendPainter();
     SetPaintFailureReporter(&ReportPaintFailure);
+    // Photos are reduced as they are placed, so no card carries a multi-megapixel picture.
+    if (TAppFrame* frame = AppFrame())
+        SetImageLimitSize(frame->ReadInteger(QStringLiteral("ImageLimitSize"), 1500));
+    InstallPicturePaster();
 }
 
 void RegisterStartupDesigners() { DODesigners().Register(std::make_shared<TLOCreator>()); }

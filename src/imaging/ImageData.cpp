@@ -1,9 +1,12 @@
 #include "imaging/ImageData.h"
 
+#include "base/Exceptions.h"
 #include "base/IdentTables.h"
 #include "imaging/JPEGImage.h"
 #include "imaging/PNGImage.h"
 #include "imaging/SafetyBitmap.h"
+
+#include <QScopeGuard>
 
 namespace vellum {
 
@@ -30,7 +33,17 @@ const TClassInfo& TPictureProperty::StaticClass() {
                 return p && p->HasData();
             };
             data.ReadBinary = [](TPersistent& o, TStream& s) {
-                if (TPictureEx* p = static_cast<TPictureProperty&>(o).Picture()) p->ReadData(s);
+                TPictureEx* p = static_cast<TPictureProperty&>(o).Picture();
+                if (!p) return;
+                // The data comes counted, so a damaged picture is skipped whole: its owner and
+                // the card around it still load, without the picture.
+                try {
+                    p->ReadData(s);
+                    // JPEG bodies decode on first use: a damaged one is found now, not in drawing.
+                    if (const TGraphic* g = p->Graphic()) (void)g->Raster();
+                } catch (const Exception&) {
+                    p->SetGraphic(nullptr);
+                }
             };
             data.WriteBinary = [](const TPersistent& o, TStream& s) {
                 if (const TPictureEx* p = static_cast<const TPictureProperty&>(o).Picture()) p->WriteData(s);
@@ -106,6 +119,8 @@ void TImageData::ResetCrop(int a, int b) {
 
 void TImageData::PictureChanged() {
     FNotify.BeginUpdate();
+    // A picture that fails to decode must not leave the notifier inside an update.
+    const auto end = qScopeGuard([this] { FNotify.EndUpdate(); });
     const int w = FPicture->Width(), h = FPicture->Height();
     if (w != FLastWidth && h != FLastHeight) {
         ResetCrop();
@@ -117,7 +132,6 @@ void TImageData::PictureChanged() {
     FNotify.Notify(this, NID_PictureChanged);
     ClearCache();
     FNotify.Changed();
-    FNotify.EndUpdate();
 }
 
 void TImageData::FilterChanged(TPersistent* sender) {

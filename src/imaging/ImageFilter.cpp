@@ -129,8 +129,19 @@ bool TClipFilter::IsActive(const TPictureEx& picture) const {
 
 void TClipFilter::Apply(const TPictureEx& source, TPictureEx& target, TRect& bounds) const {
     const TRect whole{0, 0, source.Width(), source.Height()};
-    const TRect r = FClipRect.IsEmpty() ? whole : FClipRect;
+    TRect r = FClipRect.IsEmpty() ? whole : FClipRect;
     const TGraphic* graphic = source.Graphic();
+    // A crop beside the picture shows nothing. Margins of up to the picture's size on each
+    // side are kept; a larger crop (only in a damaged file) is cut to the picture, so no
+    // stored rectangle can ask for a huge bitmap.
+    if (graphic && !source.Empty() && IntersectRect(r, whole).IsEmpty()) {
+        target.SetGraphic(nullptr);
+        bounds = {};
+        return;
+    }
+    if (int64_t(r.Right) - r.Left > 3 * int64_t(whole.Width()) ||
+        int64_t(r.Bottom) - r.Top > 3 * int64_t(whole.Height()))
+        r = IntersectRect(r, whole);
     if (!graphic || source.Empty() || (!UseTransparency && r == whole)) {
         target.Assign(source);
         bounds = {0, 0, target.Width(), target.Height()};

@@ -4,6 +4,10 @@
 #include "objects/CoonsDistortion.h"
 #include "objects/LOCircle.h"
 #include "objects/LOJANCode.h"
+#include "objects/LOImage.h"
+#include "objects/LOImageV3.h"
+#include "objects/LOPhoto.h"
+#include "objects/LOProfilePhoto.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "objects/LOTextMeishi.h"
@@ -23,6 +27,13 @@ void RegisterObjectClasses() {
     RegisterClass(TLOJANCode::StaticClass());
     // Nested in text objects; registered so streams and dumps can name it.
     RegisterClass(TCoonsDistortion::StaticClass());
+    RegisterClass(TLOImage::StaticClass());
+    RegisterClass(TLOImageV3::StaticClass());
+    RegisterClass(TLOProfilePhoto::StaticClass());
+    RegisterClass(TLOPhoto::StaticClass());
+    // Stored objects of the shorter names load as the legacy photos.
+    RegisterClassAlias(TLOFacePhoto::StaticClass(), QStringLiteral("TLOFace"));
+    RegisterClassAlias(TLOLogoPhoto::StaticClass(), QStringLiteral("TLOLogo"));
 }
 
 } // namespace vellum

@@ -136,17 +136,6 @@ protected:
     void TearDown() override { ClearClassRegistry(); }
     QString PathOf(const char* name) const { return Dir.filePath(QString::fromLatin1(name)); }
 
-    static void SetPaper(TLabelData& doc) {
-        TMatrixPaperInfo paper;
-        paper.SetPortraitSize(2100, 2970);
-        paper.FaceWidth = 910;
-        paper.FaceHeight = 550;
-        paper.FaceCountX = 2;
-        paper.FaceCountY = 5;
-        paper.SetPaperName(QStringLiteral("名刺用紙"));
-        doc.SetPaper(&paper);
-    }
-
     QTemporaryDir Dir;
 };
 
@@ -154,7 +143,7 @@ TEST_F(ShapeDocumentTest, ShapesSurviveSaveLoadSaveAndDrawTheSame) {
     TOwnedDOList original;
     AddShapes(original);
     TLabelData doc;
-    SetPaper(doc);
+    test::SetCardPaper(doc);
     doc.SaveCard(0, original);
     doc.Save(PathOf("first.vlm"));
     // VELLUM_KEEP_DOCUMENT=file keeps the document for a look in the program.
@@ -195,12 +184,10 @@ TEST_F(ShapeDocumentTest, ShapesSurviveSaveLoadSaveAndDrawTheSame) {
     reopened.SaveCard(0, loaded);
     ReverseList(loaded);
     reopened.Save(PathOf("second.vlm"));
-    const QMap<QString, QByteArray> first = test::StreamsOf(PathOf("first.vlm"));
-    const QMap<QString, QByteArray> second = test::StreamsOf(PathOf("second.vlm"));
-    EXPECT_FALSE(first.value(QStringLiteral("Sheets\\NameList0\\NameList0")).isEmpty()); // the card
-    EXPECT_EQ(first.keys(), second.keys());
-    for (auto it = first.begin(); it != first.end(); ++it)
-        EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
+    const QByteArray card =
+        test::StreamsOf(PathOf("first.vlm")).value(QStringLiteral("Sheets\\NameList0\\NameList0"));
+    EXPECT_FALSE(card.isEmpty());
+    test::ExpectSameStreams(PathOf("first.vlm"), PathOf("second.vlm"));
 
     const QImage before = Drawn(original);
     const QImage after = Drawn(loaded);
