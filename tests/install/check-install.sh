@@ -41,7 +41,8 @@ grep -q '使い方: vellum4' <<<"$help" || fail "no Japanese usage"
 grep -q 'Usage: vellum4' <<<"$help" || fail "no English usage"
 
 # The installed copy seeds the user's data folder from its own share/vellum4.
-papers="$(XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" "$prefix/bin/vellum4-batch" papers)" ||
+papers="$(XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch" \
+    "$prefix/bin/vellum4-batch" papers)" ||
     fail "vellum4-batch papers failed on the installed copy"
 [ -n "$papers" ] || fail "the installed copy lists no papers"
 [ -f "$scratch/data/vellum4/vellum4.ppr" ] || fail "the catalogue was not seeded from the installed data"
@@ -55,7 +56,7 @@ if command -v appstreamcli >/dev/null; then
         fail "appstreamcli validate"
 fi
 if command -v update-mime-database >/dev/null; then
-    update-mime-database "$prefix/share/mime" || fail "update-mime-database"
+    update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
     for pair in x-vellum4:xv4 x-vellum4-template:xvt x-vellum3:xv3 x-vellum2:xv2; do
         grep -q ":application/${pair%%:*}:\*\.${pair##*:}$" "$prefix/share/mime/globs2" ||
             fail "*.${pair##*:} is not application/${pair%%:*}"
