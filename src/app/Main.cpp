@@ -1,8 +1,10 @@
 // vellum4: the card designer.
 #include "app/StartupRegistrations.h"
 #include "appframe/AppFrame.h"
+#include "appframe/StartupMacros.h"
 #include "appgui/Application.h"
 #include "appgui/DataMain.h"
+#include "appgui/ProgramIcon.h"
 #include "appgui/WindowPlacement.h"
 #include "core/DODesigner.h"
 #include "paper/Papers.h"
@@ -17,10 +19,56 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
+namespace {
+
+const char kUsage[] =
+    "使い方: vellum4 [ファイル]\n"
+    "名刺をデザインして、市販の名刺用紙に印刷します。\n"
+    "ファイルを指定すると、その名刺データ（.xv4、テンプレート .xvt、以前の版の .xv3 .xv2）を開きます。\n"
+    "  -h, --help     この説明を表示して終了します\n"
+    "  --version      バージョンを表示して終了します\n"
+    "Qt の標準オプション（-platform など）も使えます。"
+    "文書の変換と PDF への印刷はコマンド vellum4-batch で行えます。\n"
+    "\n"
+    "Usage: vellum4 [FILE]\n"
+    "Designs business cards and prints them on pre-cut card sheets.\n"
+    "With FILE, opens that document (.xv4, template .xvt, older .xv3 .xv2).\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "Qt's standard options (-platform ...) apply too. "
+    "The command-line tool vellum4-batch converts documents and prints them to PDF.\n";
+
+// Answered before the application object exists, so they need no display.
+bool AnswerWithoutWindows(int argc, char** argv, int& exitCode) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            exitCode = 0;
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            vellum::TAppFrame frame(nullptr);
+            vellum::LoadStartupMacros(frame);
+            std::printf("%s\n", qUtf8Printable(frame.Expand(QStringLiteral("$(AppName) $(LongVer)"))));
+            exitCode = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (int exitCode = 0; AnswerWithoutWindows(argc, argv, exitCode)) return exitCode;
     vellum::TApplication app(argc, argv);
+    // Matches the installed vellum4.desktop, so docks and Wayland find the entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellum4"));
+    QApplication::setWindowIcon(vellum::ProgramIcon());
     // Qt's own dialogs in Japanese.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
@@ -70,10 +118,6 @@ int main(int argc, char** argv) {
     };
     vellum::TdataMain dataMain(nullptr, steps);
     const QStringList args = app.arguments().mid(1);
-    if (args.contains(QStringLiteral("--version"))) {
-        QTextStream(stdout) << vellum::Expand(QStringLiteral("$(AppName) $(LongVer)")) << '\n';
-        return 0;
-    }
     if (!dataMain.Start(args)) return 1;
     return app.exec();
 }

@@ -160,6 +160,7 @@ void TDocumentSession::Remember(const QString& fileName) {
     } catch (const std::exception&) {
         // The recent lists are a convenience; a settings failure must not fail the command.
     }
+    if (OnRemembered) OnRemembered(fileName);
 }
 
 // --- papers

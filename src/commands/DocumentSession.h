@@ -61,6 +61,8 @@ public:
     std::function<bool()> OnViewModified;
     std::function<void()> OnDocumentReplaced;
     std::function<void()> OnDocumentChanged;
+    // Hears each file opened or saved under its own name, after the recent lists took it.
+    std::function<void(const QString& fileName)> OnRemembered;
 
     // --- the document's state
     bool IsModified() const;

@@ -95,8 +95,11 @@ TPainterCanvas::TPainterCanvas(QPaintDevice& screen)
 
 TPainterCanvas::TPainterCanvas(QPainter& painter, TCanvasTarget target)
     : FPainter(&painter), FTarget(target) {
+    // A high-resolution image is not addressable in the canvas's device pixels,
+    // so whoever writes pixels directly must not get it.
     if (target == TCanvasTarget::ctBitmap && painter.device() &&
-        painter.device()->devType() == QInternal::Image) {
+        painter.device()->devType() == QInternal::Image &&
+        static_cast<QImage*>(painter.device())->devicePixelRatio() == 1.0) {
         FImage = static_cast<QImage*>(painter.device());
     }
     if (target == TCanvasTarget::ctPrinter) FPaged = dynamic_cast<QPagedPaintDevice*>(painter.device());

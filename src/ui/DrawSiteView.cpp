@@ -218,7 +218,10 @@ void TDrawSiteView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     QPainter painter(this);
     if (FSite->DoubleBuffered()) {
-        QImage buffer(area.size(), QImage::Format_RGB32);
+        // At the screen's full resolution: a buffer in logical pixels would be scaled up blurred.
+        const qreal ratio = devicePixelRatioF();
+        QImage buffer((QSizeF(area.size()) * ratio).toSize(), QImage::Format_RGB32);
+        buffer.setDevicePixelRatio(ratio);
         {
             QPainter bufferPainter(&buffer);
             bufferPainter.translate(-area.topLeft());

@@ -3,6 +3,7 @@
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
 #include "appgui/HistoryMenu.h"
+#include "appgui/RecentlyUsed.h"
 #include "appgui/WindowPlacement.h"
 #include "base/StringList.h"
 #include "commands/CardImage.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -87,6 +89,12 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FSession->OnViewModified = [this] { return !SheetShown() && FCardView->Modified(); };
     FSession->OnDocumentReplaced = [this] { DocumentReplaced(); };
     FSession->OnDocumentChanged = [this] { DocumentChanged(); };
+    // The desktop's own recent list too, so file choosers and shells offer the document.
+    FSession->OnRemembered = [](const QString& fileName) {
+        RecentlyUsed::Add({fileName, QMimeDatabase().mimeTypeForFile(fileName).name(),
+                           QStringLiteral("vellum4"), QStringLiteral("vellum4 %u"),
+                           QDateTime::currentDateTimeUtc()});
+    };
 
     FStack = new QStackedWidget(this);
     FCardView = new TCardView(FStack);

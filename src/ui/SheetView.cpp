@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vellum {
 
@@ -29,10 +30,12 @@ void TSheetView::ShowSheet(TLabelData& document) {
     if (const TPaperInfo* paper = document.Paper()) {
         FSheet = QSize(paper->Width(), paper->Height());
         const bool separately = document.SeparatelyDesign();
+        // Card pictures at the screen's device resolution, so a scaled screen shows them sharp.
+        const int scale = std::max(100, int(std::ceil(100 * devicePixelRatioF())));
         for (int i = 0; i < paper->FaceCount(); ++i) {
             const TRect r = paper->Oriented(paper->FaceRect(i));
             // Cards designed alike share one picture.
-            if (separately || FImages.empty()) FImages.push_back(RenderCardImage(document, i));
+            if (separately || FImages.empty()) FImages.push_back(RenderCardImage(document, i, scale));
             FFaces.push_back(
                 {QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), int(FImages.size()) - 1});
         }

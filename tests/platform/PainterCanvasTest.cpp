@@ -356,6 +356,24 @@ TEST(PainterCanvas, ScreenSurfacesTakeXorButOfferNoBits) {
     EXPECT_EQ(image.pixel(4, 4), qRgb(0, 0, 0));
 }
 
+// A screen buffer at twice the resolution: direct pixel writers would hit
+// half-size places in it, so it offers no bits, and drawing still lands.
+TEST(PainterCanvas, AHighResolutionBitmapOffersNoBits) {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TPainterCanvas c(painter, TCanvasTarget::ctBitmap);
+        EXPECT_FALSE(c.HasAccessibleBits());
+        EXPECT_TRUE(c.SupportsRasterOps());
+        c.SetBrush({.Color = clBlack});
+        c.FillRect({0, 0, 5, 5});
+    }
+    EXPECT_EQ(qGray(image.pixel(9, 9)), 0);
+    EXPECT_EQ(qGray(image.pixel(10, 10)), 255);
+}
+
 TEST(PainterCanvas, AClipAfterAnUnclippedStretchHolds) {
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a Linux desktop
+# needs of it: the programs, their data found beside them, the menu entry,
+# the file types, the icons and the software-centre metadata.
+#   check-install.sh <build folder>
+set -euo pipefail
+build="$1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/usr"
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/vellum4 bin/vellum4-batch share/vellum4/vellum4.ppr share/applications/vellum4.desktop \
+    share/mime/packages/vellum4.xml share/metainfo/jp.quillwork.vellum4.metainfo.xml \
+    share/icons/hicolor/scalable/apps/vellum4.svg share/icons/hicolor/scalable/mimetypes/application-x-vellum4.svg; do
+    [ -s "$prefix/$f" ] || fail "$f is not installed"
+done
+# Every fixed icon size is a PNG of that size.
+for size in 16 22 24 32 48 64 128 256; do
+    for icon in apps/vellum4 mimetypes/application-x-vellum4; do
+        png="$prefix/share/icons/hicolor/${size}x${size}/$icon.png"
+        [ -s "$png" ] || fail "$png is missing"
+        python3 - "$png" "$size" <<'PY' || fail "$png is not a ${size}x${size} PNG"
+import struct, sys
+data = open(sys.argv[1], 'rb').read(24)
+size = int(sys.argv[2])
+sys.exit(0 if data[:8] == b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', data[16:24]) == (size, size) else 1)
+PY
+    done
+done
+
+# Help needs no display, in both languages.
+help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/vellum4" --help)" ||
+    fail "vellum4 --help failed"
+grep -q '使い方: vellum4' <<<"$help" || fail "no Japanese usage"
+grep -q 'Usage: vellum4' <<<"$help" || fail "no English usage"
+
+# The installed copy seeds the user's data folder from its own share/vellum4.
+papers="$(XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch" \
+    "$prefix/bin/vellum4-batch" papers)" ||
+    fail "vellum4-batch papers failed on the installed copy"
+[ -n "$papers" ] || fail "the installed copy lists no papers"
+[ -f "$scratch/data/vellum4/vellum4.ppr" ] || fail "the catalogue was not seeded from the installed data"
+
+# The freedesktop validators, where installed.
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/vellum4.desktop" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/jp.quillwork.vellum4.metainfo.xml" >/dev/null ||
+        fail "appstreamcli validate"
+fi
+if command -v update-mime-database >/dev/null; then
+    update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
+    for pair in x-vellum4:xv4 x-vellum4-template:xvt x-vellum3:xv3 x-vellum2:xv2; do
+        grep -q ":application/${pair%%:*}:\*\.${pair##*:}$" "$prefix/share/mime/globs2" ||
+            fail "*.${pair##*:} is not application/${pair%%:*}"
+    done
+fi
+echo "installed tree OK"
