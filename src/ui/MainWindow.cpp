@@ -170,6 +170,8 @@ void TfrmMain::CreateActions() {
         RunPrintCommand(*this, *FSession, *FDialogs);
     });
     on(AddAction("actExit", QStringLiteral("$(AppName)の終了(&X)")), [this] { close(); });
+    on(AddAction("actInsertJAN", QStringLiteral("JANコード(&J)...")),
+       [this] { InsertObject(QStringLiteral("TLOJANCode")); });
     on(AddAction("actInsertText", QStringLiteral("テキスト(&T)...")),
        [this] { InsertObject(QStringLiteral("TLOText")); });
     AddAction("actHelp", QStringLiteral("$(AppName)の使い方(&C)"));
@@ -270,6 +272,7 @@ void TfrmMain::CreateMenus() {
 
     QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
     insert->addAction(Action(QStringLiteral("actInsertText")));
+    insert->addAction(Action(QStringLiteral("actInsertJAN")));
 
     QMenu* paper = bar->addMenu(QStringLiteral("用紙(&P)"));
     paper->addAction(Action(QStringLiteral("actSelectPaper")));
