@@ -2,12 +2,15 @@
 
 #include "ui/FileFilter.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace vellum {
 namespace {
@@ -77,12 +80,28 @@ TFileDialogAnswer TQtFileDialogs::Run(const TFileDialogRequest& request, bool sa
     });
 
     if (request.Preview) AddPreview(dialog, request.Preview);
+    QComboBox* option = nullptr;
+    if (!request.Options.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            option = new QComboBox(&dialog);
+            option->setObjectName(QStringLiteral("cbOption"));
+            option->addItems(request.Options);
+            option->setCurrentIndex(std::clamp(request.Option, 0, int(request.Options.size()) - 1));
+            auto* label = new QLabel(request.OptionLabel, &dialog);
+            label->setBuddy(option);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(option, row, 1);
+        }
+    }
     if (!request.InitialDir.isEmpty()) dialog.setDirectory(request.InitialDir);
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
 
     TFileDialogAnswer answer;
     answer.FilterIndex = index;
+    answer.Option = request.Option;
     if (dialog.exec() != QDialog::Accepted) return answer;
+    if (option) answer.Option = option->currentIndex();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return answer;
     if (const qsizetype i = filters.indexOf(dialog.selectedNameFilter()); i >= 0) index = int(i) + 1;
