@@ -22,7 +22,8 @@ void PrepareDialog(QFileDialog& dialog, bool save) {
     dialog.setLabelText(QFileDialog::LookIn,
                         save ? QStringLiteral("保存する場所:") : QStringLiteral("ファイルの場所:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類(&T):"));
+    // Qt shows this label without a mnemonic: an "&" would stand there as it is.
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("保存(&S)") : QStringLiteral("開く(&O)"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
 }
