@@ -2,6 +2,7 @@
 
 #include "app/BatchTool.h"
 #include "appframe/AppFrame.h"
+#include "base/ExceptionMessage.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/StringList.h"
@@ -42,11 +43,8 @@ void Reading(const QString& fileName, F read) {
     CheckFileExists(fileName);
     try {
         read();
-    } catch (const Exception& e) {
-        throw Exception(Format(QStringLiteral("%s を読み込めません: %s"), fileName, e.Message()));
     } catch (const std::exception& e) {
-        throw Exception(
-            Format(QStringLiteral("%s を読み込めません: %s"), fileName, QString::fromUtf8(e.what())));
+        throw Exception(Format(QStringLiteral("%s を読み込めません: %s"), fileName, MessageOf(e)));
     }
 }
 
@@ -61,7 +59,7 @@ int Info(const QStringList& args, QTextStream& out) {
     TLabelData document;
     LoadDocument(document, args[0]);
     TStringList names;
-    document.GetSheetNames(names);
+    Reading(args[0], [&] { document.GetSheetNames(names); });
     out << Format(QStringLiteral("文書: %s"), args[0]) << '\n';
     out << Format(QStringLiteral("シート数: %d"), document.SheetCount()) << '\n';
     for (int s = 0; s < document.SheetCount(); ++s) {
@@ -169,36 +167,55 @@ int New(const QStringList& args, QTextStream& out) {
 // Loads (upgrading older documents) and saves under the new name.
 int Convert(const QStringList& args, QTextStream& out) {
     if (args.size() != 2) Usage(QStringLiteral("convert IN OUT"));
-    CheckFileExists(args[0]);
+    // Every part is read first: a card that cannot be read would be copied
+    // as damaged bytes, and OUT stays untouched.
+    {
+        TLabelData document;
+        LoadDocument(document, args[0]);
+        QStringList unreadable;
+        Reading(args[0], [&] { unreadable = document.UnreadableParts(); });
+        if (!unreadable.isEmpty()) {
+            QString message = Format(QStringLiteral("%s を変換できません: %s"), args[0], unreadable.front());
+            if (unreadable.size() > 1)
+                message += Format(QStringLiteral(" ほか %d 件"), int(unreadable.size() - 1));
+            throw Exception(message);
+        }
+    }
     TDocumentSession session(nullptr, nullptr);
     if (!session.Open(args[0]) || !session.SaveTo(args[1])) return 1;
     out << Format(QStringLiteral("%s を %s に変換しました"), args[0], args[1]) << '\n';
     return 0;
 }
 
-// A 1-based number in 1..count.
-int NumberOf(const QString& option, const QString& text, int count, const QString& synopsis) {
+// A 1-based number in 1..count; of names the file whose contents set count.
+int NumberOf(const QString& option, const QString& text, int count, const QString& synopsis,
+             const QString& of = QString()) {
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || text.startsWith(u'+')) {
         throw Exception(
             Format(QStringLiteral("%s の値 \"%s\" は番号ではありません (%s)"), option, text, synopsis));
     }
-    if (n < 1 || n > count)
-        throw Exception(Format(QStringLiteral("%s %d は範囲外です (1〜%d)"), option, n, count));
+    if (n < 1 || n > count) {
+        const QString message = Format(QStringLiteral("%s %d は範囲外です (1〜%d)"), option, n, count);
+        throw Exception(of.isEmpty() ? message : Format(QStringLiteral("%s: %s"), of, message));
+    }
     return n - 1;
 }
 
 int Export(const QStringList& args, QTextStream& out) {
-    const QString synopsis = QStringLiteral("export FILE [--sheet N] [--card N] OUT.bmp|OUT.jpg");
+    const QString synopsis =
+        QStringLiteral("export FILE [--sheet N] [--card N] [--dpi N] OUT.bmp|OUT.jpg|OUT.png");
     QStringList files;
-    QString sheetText = QStringLiteral("1"), cardText = QStringLiteral("1");
+    QString sheetText = QStringLiteral("1"), cardText = QStringLiteral("1"), dpiText;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QStringLiteral("--sheet") || a == QStringLiteral("--card")) {
+        if (a == QStringLiteral("--sheet") || a == QStringLiteral("--card") || a == QStringLiteral("--dpi")) {
             if (i + 1 >= args.size())
                 throw Exception(Format(QStringLiteral("%s に番号がありません (%s)"), a, synopsis));
-            (a == QStringLiteral("--sheet") ? sheetText : cardText) = args[++i];
+            (a == QStringLiteral("--sheet")  ? sheetText
+             : a == QStringLiteral("--card") ? cardText
+                                             : dpiText) = args[++i];
         } else if (a.startsWith(QStringLiteral("--"))) {
             throw Exception(Format(QStringLiteral("不明なオプションです: %s (%s)"), a, synopsis));
         } else {
@@ -213,18 +230,35 @@ int Export(const QStringList& args, QTextStream& out) {
         format = TCardImageFormat::cfBitmap;
     else if (suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg"))
         format = TCardImageFormat::cfJpeg;
+    else if (suffix == QStringLiteral("png"))
+        format = TCardImageFormat::cfPng;
     else
         throw Exception(
-            Format(QStringLiteral("出力ファイル %s の拡張子は .bmp か .jpg にしてください"), output));
+            Format(QStringLiteral("出力ファイル %s の拡張子は .bmp か .jpg か .png にしてください"), output));
+    // Without --dpi the card is as large as on screen at 100 %.
+    const int dpi =
+        dpiText.isEmpty() ? 0 : NumberOf(QStringLiteral("--dpi"), dpiText, kMaxExportDpi, synopsis) + 1;
 
     TLabelData document;
     LoadDocument(document, files[0]);
-    const int sheet = NumberOf(QStringLiteral("--sheet"), sheetText, document.SheetCount(), synopsis);
+    const int sheet =
+        NumberOf(QStringLiteral("--sheet"), sheetText, document.SheetCount(), synopsis, files[0]);
     Reading(files[0], [&] { document.SwitchSheet(sheet); });
     const TPaperInfo* paper = document.Paper();
-    if (!paper) throw Exception(Format(QStringLiteral("シート %d に用紙がありません"), sheet + 1));
-    const int card = NumberOf(QStringLiteral("--card"), cardText, paper->FaceCount(), synopsis);
-    ExportCardImage(document, card, output, format);
+    if (!paper)
+        throw Exception(Format(QStringLiteral("%s のシート %d に用紙がありません"), files[0], sheet + 1));
+    const int card = NumberOf(QStringLiteral("--card"), cardText, paper->FaceCount(), synopsis, files[0]);
+    try {
+        ExportCardImage(document, card, output, format, dpi);
+    } catch (const EReadError& e) {
+        // The card, not OUT, could not be read.
+        throw Exception(Format(QStringLiteral("%s を読み込めません: %s"), files[0], e.Message()));
+    } catch (const EWriteError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw Exception(Format(QStringLiteral("%s のシート %d のカード %d を出力できません: %s"), files[0],
+                               sheet + 1, card + 1, MessageOf(e)));
+    }
     out << Format(QStringLiteral("%s を出力しました (シート %d, カード %d)"), output, sheet + 1, card + 1)
         << '\n';
     return 0;
@@ -244,9 +278,9 @@ void AddDocumentCommands(TBatchTool& tool) {
     tool.AddCommand(QStringLiteral("papers"), QStringLiteral("papers"),
                     QStringLiteral("用紙カタログの用紙を一覧表示します"), Papers);
     tool.AddCommand(QStringLiteral("export"),
-                    QStringLiteral("export FILE [--sheet N] [--card N] OUT.bmp|OUT.jpg"),
-                    QStringLiteral(
-                        "シート N (1〜) のカード N (1〜) の名刺イメージを BMP か JPEG で出力します"),
+                    QStringLiteral("export FILE [--sheet N] [--card N] [--dpi N] OUT.bmp|OUT.jpg|OUT.png"),
+                    QStringLiteral("シート N (1〜) のカード N (1〜) の名刺イメージを BMP、JPEG か PNG "
+                                   "で、--dpi の解像度 (既定は画面と同じ) で出力します"),
                     Export);
 }
 

@@ -2,6 +2,7 @@
 
 #include "appframe/AppFrame.h"
 #include "base/Exceptions.h"
+#include "platform/RegistryStore.h"
 
 #include <stdexcept>
 
@@ -13,15 +14,23 @@ void TBatchTool::AddCommand(const QString& name, const QString& synopsis, const 
 }
 
 QString TBatchTool::HelpText() const {
-    QString text = QStringLiteral("使い方: vellum4-batch <コマンド> [引数...]\n\n"
+    QString text = QStringLiteral("使い方: vellum4-batch [--settings] <コマンド> [引数...]\n\n"
                                   "  --help        この説明を表示します\n"
-                                  "  --version     バージョンを表示します\n\n"
+                                  "  --version     バージョンを表示します\n"
+                                  "  --settings    最近使ったファイルなどの設定を更新します"
+                                  " (既定では設定を変更しません)\n\n"
                                   "コマンド:\n");
     for (const auto& c : FCommands) text += QStringLiteral("  %1\n      %2\n").arg(c.Synopsis, c.Description);
     return text;
 }
 
-int TBatchTool::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int TBatchTool::Run(const QStringList& given, QTextStream& out, QTextStream& err) {
+    // The user's settings (recent files, folders, the profile database's
+    // place) change only when asked: the tool often runs from scripts.
+    QStringList arguments = given;
+    const bool settings = !arguments.isEmpty() && arguments[0] == QStringLiteral("--settings");
+    if (settings) arguments.removeFirst();
+    if (TAppFrame* frame = AppFrame()) frame->Registry().SetReadOnly(!settings);
     if (arguments.isEmpty() || arguments[0] == QStringLiteral("--help") ||
         arguments[0] == QStringLiteral("-h")) {
         out << HelpText();

@@ -18,7 +18,8 @@ public:
 
     void AddCommand(const QString& name, const QString& synopsis, const QString& description,
                     THandler handler);
-    // Runs the command line (without the program name).
+    // Runs the command line (without the program name); the frame's settings
+    // stay read-only unless it starts with --settings.
     int Run(const QStringList& arguments, QTextStream& out, QTextStream& err);
     QString HelpText() const;
 

@@ -122,10 +122,18 @@ void THistoryManager::Clear() {
     Store();
 }
 
+QString THistoryManager::ElideMiddle(const QString& text, int length) {
+    if (text.size() <= length || length < 3) return text;
+    // The end (a file's name) says more than the start of its folders.
+    const qsizetype tail = (length - 1) - (length - 1) / 3;
+    const qsizetype head = (length - 1) - tail;
+    return text.left(head) + QChar(0x2026) + text.right(tail);
+}
+
 QStringList THistoryManager::MenuCaptions() const {
     QStringList captions;
     for (int i = 0; i < FItems.size(); ++i) {
-        const QString entry = EscapeAmpersands(FItems[i]);
+        const QString entry = EscapeAmpersands(ElideMiddle(FItems[i], kMenuCaptionLength));
         const QString acc = FUseAccelerator ? Accelerator(i) : QString();
         captions << (acc.isEmpty() ? entry : u'&' + acc + u' ' + entry);
     }

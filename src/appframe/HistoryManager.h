@@ -42,8 +42,11 @@ public:
     void Remove(const QString& item);
     void Clear();
     const QStringList& Items() const { return FItems; }
-    // Captions of the entries as a menu shows them.
+    // Captions of the entries as a menu shows them: long ones lose their
+    // middle to an ellipsis, down to kMenuCaptionLength characters.
     QStringList MenuCaptions() const;
+    static constexpr int kMenuCaptionLength = 60;
+    static QString ElideMiddle(const QString& text, int length);
     // What choosing an entry does: it moves to the top, then OnMenuClick.
     void Choose(const QString& item);
 

@@ -24,8 +24,9 @@ TdataMain::TdataMain(TComponent* owner, TStartupSteps steps, const QString& prog
     FFrame->SetExecuteCondition(ecNeedHighColor | ecNeedPrinter | ecExclusive | ecPowerUsers);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         InstallMessageForm(*FFrame);
+        // No display name: the window system would append it to every title,
+        // which is "$(TitleBarFormat)" exactly.
         QCoreApplication::setApplicationName(FFrame->Expand(QStringLiteral("$(AppName)")));
-        QApplication::setApplicationDisplayName(FFrame->Expand(QStringLiteral("$(AppName)")));
     }
 }
 

@@ -29,6 +29,11 @@ QString TfrmMessage::ButtonCaption(TMsgDlgBtn button) {
     return QString();
 }
 
+QStyle::StandardPixmap TfrmMessage::IconOf(TMsgDlgButtons buttons) {
+    // A box with a choice asks; a box with OK alone reports what went wrong.
+    return buttons == TMsgDlgButtons(mbOK) ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
+}
+
 TfrmMessage::TfrmMessage(const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
                          TMsgDlgBtn cancelButton, QWidget* parent)
     : QDialog(parent), FCancelResult(ModalResultOf(cancelButton)) {
@@ -37,7 +42,7 @@ TfrmMessage::TfrmMessage(const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    icon->setPixmap(style()->standardIcon(IconOf(buttons)).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon);
     auto* label = new QLabel(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);

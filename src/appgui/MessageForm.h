@@ -6,6 +6,7 @@
 #include "appframe/AppFrame.h"
 
 #include <QDialog>
+#include <QStyle>
 
 class QLabel;
 
@@ -22,6 +23,8 @@ public:
 
     // The caption of a button as the form shows it.
     static QString ButtonCaption(TMsgDlgBtn button);
+    // The question icon for a box that asks, the error icon for one with OK alone.
+    static QStyle::StandardPixmap IconOf(TMsgDlgButtons buttons);
 
 protected:
     void reject() override;

@@ -13,7 +13,14 @@
 #include "paper/PaperInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/PainterCanvas.h"
+#include "platform/ScreenDPI.h"
 #include "render/CardRenderer.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vellum {
 
@@ -36,6 +43,34 @@ TFaceInfo FaceOf(const TLabelData& document, int card) {
 }
 
 } // namespace
+
+QImage UnreadableCardImage(QSize pixels) {
+    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QBrush(QColor(200, 120, 120), Qt::BDiagPattern));
+    painter.setPen(QPen(QColor(180, 40, 40), 2));
+    painter.drawRect(image.rect().adjusted(1, 1, -2, -2));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, std::min(image.height() / 8, image.width() / 14)));
+    font.setBold(true);
+    painter.setFont(font);
+    const QString text = QStringLiteral("このカードは読み込めません");
+    const QRect box =
+        painter.fontMetrics().boundingRect(image.rect(), Qt::AlignCenter, text).adjusted(-6, -4, 6, 4);
+    painter.fillRect(box, Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+QSize CardPixelSize(const TLabelData& document, int card, int percent, int dpi) {
+    const TPoint size = CardSizeOf(FaceOf(document, card));
+    // Logical units are 0.1 mm.
+    const auto pixels = [&](int32_t units) {
+        return int(std::clamp<int64_t>(int64_t(units) * percent * dpi / (100 * 254), 1, 20000));
+    };
+    return {pixels(size.X), pixels(size.Y)};
+}
 
 QImage DocumentFilePreview(const QString& fileName) {
     TPictureEx picture;
@@ -66,11 +101,28 @@ QImage RenderCardImage(TLabelData& document, int card, int scale, int unitsPerIn
     return bitmap;
 }
 
-void ExportCardImage(TLabelData& document, int card, const QString& fileName, TCardImageFormat format) {
-    const TDIB bitmap = TDIB::FromImage(RenderCardImage(document, card));
-    const QByteArray bytes = format == TCardImageFormat::cfJpeg
-                                 ? EncodeJPEG(bitmap, TJPEGImage().CompressionQuality())
-                                 : bitmap.ToBMP();
+void ExportCardImage(TLabelData& document, int card, const QString& fileName, TCardImageFormat format,
+                     int dpi) {
+    if (dpi < 0 || dpi > kMaxExportDpi)
+        RaiseCannotWrite(fileName,
+                         Format(QStringLiteral("解像度 %d dpi は範囲外です (1〜%d)"), dpi, kMaxExportDpi));
+    // dpi / 254 pixels per 0.1 mm, as a zoom over the screen's resolution in whole numbers.
+    QImage image = dpi == 0 ? RenderCardImage(document, card)
+                            : RenderCardImage(document, card, 100 * dpi, 254 * ScreenDPI());
+    if (dpi != 0) {
+        const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
+    QByteArray bytes;
+    if (format == TCardImageFormat::cfPng) {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) bytes.clear();
+    } else {
+        const TDIB bitmap = TDIB::FromImage(image);
+        bytes = format == TCardImageFormat::cfJpeg ? EncodeJPEG(bitmap, TJPEGImage().CompressionQuality())
+                                                   : bitmap.ToBMP();
+    }
     if (bytes.isEmpty()) RaiseCannotWrite(fileName, QStringLiteral("画像を作成できませんでした"));
     try {
         WriteFileAtomically(fileName, bytes);

@@ -3,6 +3,8 @@
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
 #include "base/DateTime.h"
+#include "base/ExceptionMessage.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/Guid.h"
 #include "commands/BackPaper.h"
@@ -18,6 +20,7 @@
 #include "profile/ProfileInfo2.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -29,6 +32,9 @@ namespace {
 
 const QString kAskSave = QStringLiteral("データが修正されています\r\n保存しますか？");
 const QString kNotOurData = QStringLiteral("指定されたファイルは「%s」のデータではありません");
+const QString kFileNotFound = QStringLiteral("ファイル %s が見つかりません");
+const QString kPartsUnreadable =
+    QStringLiteral("ファイル %s の次の部分を読み込めません。ほかの部分を開きます\r\n%s");
 const QString kSaveFailed = QStringLiteral("データの保存に失敗しました");
 const QString kCompressFailed = QStringLiteral("データの圧縮保存に失敗しました");
 const QString kAskOrientation =
@@ -155,8 +161,10 @@ void TDocumentSession::Changed() {
 
 void TDocumentSession::Remember(const QString& fileName) {
     try {
-        FRecentFiles->Add(fileName);
-        FRecentFolders->Add(QFileInfo(fileName).absolutePath());
+        // One entry per file, however it was typed.
+        const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+        FRecentFiles->Add(path);
+        FRecentFolders->Add(QFileInfo(path).absolutePath());
     } catch (const std::exception&) {
         // The recent lists are a convenience; a settings failure must not fail the command.
     }
@@ -272,17 +280,35 @@ bool TDocumentSession::Open(const QString& fileName) {
         if (!answer.Accepted || answer.FileName.isEmpty()) return false;
         name = answer.FileName;
     }
-    auto document = std::make_unique<TLabelData>();
-    try {
-        TWaitCursor wait;
-        document->Load(name);
-    } catch (const std::exception&) {
+    const auto forget = [this, &name] {
         try {
             FRecentFiles->Remove(name);
         } catch (const std::exception&) {
         }
-        if (TAppFrame* frame = AppFrame()) frame->MessageBoxFmt(kNotOurData, mbOK, mbOK, mbOK, AppTitle());
+    };
+    if (!QFileInfo(name).isFile()) {
+        forget();
+        if (TAppFrame* frame = AppFrame()) frame->MessageBoxFmt(kFileNotFound, mbOK, mbOK, mbOK, name);
         return false;
+    }
+    auto document = std::make_unique<TLabelData>();
+    QStringList unreadable;
+    try {
+        TWaitCursor wait;
+        document->Load(name);
+        unreadable = document->UnreadableParts();
+    } catch (const std::exception& error) {
+        forget();
+        if (TAppFrame* frame = AppFrame())
+            frame->MessageBoxFmt(kNotOurData + QStringLiteral("\r\n%s\r\n(%s)"), mbOK, mbOK, mbOK, AppTitle(),
+                                 name, MessageOf(error));
+        return false;
+    }
+    // The rest opens; the unreadable cards keep their stored bytes.
+    if (!unreadable.isEmpty()) {
+        if (TAppFrame* frame = AppFrame())
+            frame->MessageBoxFmt(kPartsUnreadable, mbOK, mbOK, mbOK, name,
+                                 unreadable.join(QStringLiteral("\r\n")));
     }
     FFileName = name;
     if (QFileInfo(name).suffix().compare(DocumentExtension(), Qt::CaseInsensitive) != 0) {

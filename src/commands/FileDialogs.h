@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,12 +24,18 @@ struct TFileDialogRequest {
     // A picture of the file under the cursor, shown beside the list; null
     // image for none.
     std::function<QImage(const QString& fileName)> Preview;
+    // A choice offered under the file name (the export's resolution): its
+    // label and items, none when empty; Option is the one chosen first (0-based).
+    QString OptionLabel;
+    QStringList Options;
+    int Option = 0;
 };
 
 struct TFileDialogAnswer {
     bool Accepted = false;
     QString FileName;
     int FilterIndex = 1;
+    int Option = 0;
 };
 
 class IFileDialogs {

@@ -18,7 +18,14 @@ constexpr int64_t kChunk = 64 * 1024;
 // Deflate never packs more than 1032 bytes into one; anything claiming more is not real.
 constexpr int64_t kMaxRatio = 1032;
 
-QString ZMessage(const z_stream& z, int code) { return QString::fromLatin1(z.msg ? z.msg : zError(code)); }
+// zlib's own text is English: it goes in parentheses after the Japanese reason.
+QString ZMessage(const z_stream& z, int code) {
+    return QStringLiteral("圧縮データが壊れています (zlib: %1)")
+        .arg(QString::fromLatin1(z.msg ? z.msg : zError(code)));
+}
+QString ZDamaged(const char* detail) {
+    return QStringLiteral("圧縮データが壊れています (%1)").arg(QString::fromLatin1(detail));
+}
 
 } // namespace
 
@@ -36,7 +43,7 @@ bool IsCompressed(TStream& stream, int32_t& length) {
 
 void CompressTo(TStream& source, TStream& dest, int level) {
     const int64_t length = source.Remaining();
-    if (length > INT32_MAX) throw EZCompressionError(QStringLiteral("The data is too large to compress"));
+    if (length > INT32_MAX) throw EZCompressionError(QStringLiteral("データが大きすぎて圧縮できません"));
     dest.WriteBuffer(kHeader, kCompressHeaderSize);
     WriteI32(dest, int32_t(length));
     z_stream z{};
@@ -64,11 +71,10 @@ void CompressTo(TStream& source, TStream& dest, int level) {
 }
 
 void DecompressTo(TStream& source, TStream& dest, int32_t length) {
-    if (length < 0) throw EZDecompressionError(QStringLiteral("The compressed data has a negative length"));
+    if (length < 0) throw EZDecompressionError(ZDamaged("the compressed data has a negative length"));
     const int64_t available = source.Remaining();
     if (int64_t(length) > available * kMaxRatio)
-        throw EZDecompressionError(
-            QStringLiteral("The compressed data is too short for its declared length"));
+        throw EZDecompressionError(ZDamaged("the compressed data is too short for its declared length"));
     z_stream z{};
     int rc = inflateInit(&z);
     if (rc != Z_OK) throw EZDecompressionError(ZMessage(z, rc));
@@ -80,7 +86,7 @@ void DecompressTo(TStream& source, TStream& dest, int32_t length) {
         while (rc != Z_STREAM_END) {
             if (z.avail_in == 0) {
                 const int64_t n = source.Read(in.data(), kChunk);
-                if (n <= 0) throw EZDecompressionError(QStringLiteral("The compressed data ends early"));
+                if (n <= 0) throw EZDecompressionError(ZDamaged("the compressed data ends early"));
                 z.next_in = in.data();
                 z.avail_in = uInt(n);
             }
@@ -94,7 +100,7 @@ void DecompressTo(TStream& source, TStream& dest, int32_t length) {
             const int64_t n = int64_t(out.size() - z.avail_out);
             if (written + n > length)
                 throw EZDecompressionError(
-                    QStringLiteral("The compressed data is longer than its declared length"));
+                    ZDamaged("the compressed data is longer than its declared length"));
             dest.WriteBuffer(out.data(), n);
             written += n;
         }
@@ -102,7 +108,7 @@ void DecompressTo(TStream& source, TStream& dest, int32_t length) {
         source.Seek(-int64_t(z.avail_in), TSeekOrigin::soCurrent);
     }
     if (written != length)
-        throw EZDecompressionError(QStringLiteral("The compressed data is shorter than its declared length"));
+        throw EZDecompressionError(ZDamaged("the compressed data is shorter than its declared length"));
 }
 
 bool IsCompressedFile(const QString& fileName) {

@@ -1,6 +1,7 @@
 #include "document/LabelData.h"
 
 #include "base/DateTime.h"
+#include "base/ExceptionMessage.h"
 #include "base/Exceptions.h"
 #include "base/Filer.h"
 #include "base/Format.h"
@@ -605,13 +606,18 @@ bool TLabelData::HasCard(int i) {
 }
 
 void TLabelData::LoadCard(int i, TOwnedDOList& list) {
-    std::unique_ptr<TStream> stream = CardStream(i, false, true);
-    if (!stream || stream->Size() == 0) return;
-    std::unique_ptr<TComponent> read(ReadComponentRes(*stream));
-    auto* objects = dynamic_cast<TLDObjects*>(read.get());
-    if (!objects) throw EFilerError(InvalidStreamMessage());
     TOwnedDOList taken;
-    objects->TakeObjects(taken);
+    try {
+        std::unique_ptr<TStream> stream = CardStream(i, false, true);
+        if (!stream || stream->Size() == 0) return;
+        std::unique_ptr<TComponent> read(ReadComponentRes(*stream));
+        auto* objects = dynamic_cast<TLDObjects*>(read.get());
+        if (!objects) throw EFilerError(InvalidStreamMessage());
+        objects->TakeObjects(taken);
+    } catch (const std::exception& error) {
+        throw EReadError(Format(QStringLiteral("シート「%s」のカード %d を読み込めません (%s)"), F->SheetName,
+                                i + 1, MessageOf(error)));
+    }
     // Each object is fixed up as it joins: what a fix-up inserts is never
     // fixed up as if it had been read.
     const std::vector<TCardObjectHooks> hooks = InstalledCardObjectHooks();
@@ -656,6 +662,36 @@ void TLabelData::DropSurplusCards() {
     // A preview left beyond the faces would show on a card made there later.
     if (std::unique_ptr<TDocStreamList> previews = PreviewList(false))
         DropItemsFrom(*previews, F->Paper->FaceCount());
+}
+
+QStringList TLabelData::UnreadableParts() {
+    QStringList found;
+    const int current = F->CurrentSheet;
+    const bool modified = F->Modified;
+    for (int s = 0; s < SheetCount(); ++s) {
+        try {
+            SwitchSheet(s);
+        } catch (const std::exception& error) {
+            found << Format(QStringLiteral("シート %d を読み込めません (%s)"), s + 1, MessageOf(error));
+            continue;
+        }
+        const auto keepDesign = qScopeGuard(
+            [this, separatelyDesign = F->SeparatelyDesign] { F->SeparatelyDesign = separatelyDesign; });
+        F->SeparatelyDesign = true;
+        const int cards = CardList()->Count();
+        for (int i = 0; i < cards; ++i) {
+            try {
+                TOwnedDOList objects;
+                LoadCard(i, objects);
+            } catch (const std::exception& error) {
+                found << MessageOf(error);
+            }
+        }
+    }
+    // The sheet current before could be read, so it can be again.
+    if (current >= 0 && current < SheetCount()) SwitchSheet(current);
+    F->Modified = modified;
+    return found;
 }
 
 bool TLabelData::IsCardCompressed(int i) {
@@ -763,7 +799,12 @@ void TLabelData::RewriteEveryCard(const std::function<bool(TOwnedDOList&)>& chan
             for (int i = 0; i < cards; ++i) {
                 if (!HasCard(i)) continue;
                 TOwnedDOList objects;
-                LoadCard(i, objects);
+                try {
+                    LoadCard(i, objects);
+                } catch (const EReadError&) {
+                    // An unreadable card keeps its stored bytes; UnreadableParts names it.
+                    continue;
+                }
                 if (!change(objects)) continue;
                 ReverseList(objects);
                 SaveCard(i, objects);
@@ -955,7 +996,7 @@ void TLabelData::LoadFrom(const QString& fileName) {
         unpacked.SetPosition(0);
         if (IsCompressed(unpacked, length))
             throw EZDecompressionError(
-                QStringLiteral("A compressed document holds another compressed document"));
+                QStringLiteral("圧縮された文書の中に、さらに圧縮された文書があります"));
         image = std::move(unpacked.Data());
     }
     const TVersion1Converter convert = Version1Converter();

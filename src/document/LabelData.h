@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,12 +92,16 @@ public:
     // it exists (decompressed into memory with decompress set).
     std::unique_ptr<TStream> CardStream(int i, bool create, bool decompress);
     bool HasCard(int i);
-    // Appends the card's objects, in stream order.
+    // Appends the card's objects, in stream order; a card that cannot be read
+    // raises EReadError naming the sheet and the card, the list untouched.
     void LoadCard(int i, TOwnedDOList& list);
     // Writes the list last to first.
     void SaveCard(int i, const TDOList& list);
     void ClearCard(int i);
     void DropSurplusCards();
+    // One message for each sheet whose values and each stored card (also one
+    // a shared design hides) that cannot be read; the current sheet stays.
+    QStringList UnreadableParts();
     bool IsCardCompressed(int i);
     void CompressCard(int i);
 

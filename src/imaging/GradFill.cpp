@@ -27,7 +27,7 @@ struct TDirection {
 
 // phi = 360 - angle degrees; m = max(|sin phi|, |cos phi|).
 TDirection Direction(int angle) {
-    const double phi = double(360 - angle) * std::numbers::pi / 180;
+    const double phi = (360.0 - double(angle)) * std::numbers::pi / 180;
     const double s = std::sin(phi), c = std::cos(phi);
     return {Fixed(s), Fixed(c), Fixed(std::max(std::fabs(s), std::fabs(c)))};
 }

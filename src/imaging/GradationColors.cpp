@@ -4,6 +4,7 @@
 #include "base/Filer.h"
 #include "base/Format.h"
 #include "base/Stream.h"
+#include "imaging/GradFill.h"
 
 #include <algorithm>
 
@@ -63,9 +64,15 @@ void TGradationColors::SetRepeatCount(int count) {
 }
 
 std::vector<TColor> TGradationColors::Expanded() const {
+    // A gradient is drawn through a table of kGradTableSize entries: more
+    // repeats than it can show would only cost memory (a stored count may be
+    // up to 2^31 - 1).
+    const size_t count = std::max<size_t>(FColors.size(), 1);
+    const size_t repeats =
+        std::min<size_t>(size_t(FRepeatCount), std::max<size_t>(1, kGradTableSize / count));
     std::vector<TColor> out;
-    out.reserve(FColors.size() * size_t(FRepeatCount));
-    for (int r = 0; r < FRepeatCount; ++r) out.insert(out.end(), FColors.begin(), FColors.end());
+    out.reserve(FColors.size() * repeats);
+    for (size_t r = 0; r < repeats; ++r) out.insert(out.end(), FColors.begin(), FColors.end());
     return out;
 }
 

@@ -14,7 +14,8 @@ namespace {
 using namespace cfb;
 
 [[noreturn]] void Damaged(const QString& what) {
-    throw ECompoundFile(QStringLiteral("The compound file is damaged: ") + what);
+    // The detail stays English: it is for whoever repairs the file.
+    throw ECompoundFile(QStringLiteral("複合ファイルが壊れています (%1)").arg(what));
 }
 
 class TReader {

@@ -88,7 +88,7 @@ QByteArray WriteCompoundFile(const TCompoundNode& root) {
         entries[i].Child = LinkSiblings(entries, base, uint32_t(entries.size() - base));
     }
     if (entries.size() > kMaxRegSect)
-        throw EOleSysError(QStringLiteral("Too many elements"), stg::kMediumFull);
+        throw EOleSysError(QStringLiteral("複合ファイルの要素が多すぎます"), stg::kMediumFull);
 
     // Sector layout: large streams, mini stream, mini FAT, directory, DIFAT, FAT.
     uint64_t sectors = 0;
@@ -125,7 +125,7 @@ QByteArray WriteCompoundFile(const TCompoundNode& root) {
     }
     const uint64_t total = data + difatSectors + fatSectors;
     if (total >= kMaxRegSect || (total + 1) * kSectorSize > uint64_t(INT64_MAX / 2))
-        throw EOleSysError(QStringLiteral("The compound file would be too large"), stg::kMediumFull);
+        throw EOleSysError(QStringLiteral("複合ファイルが大きくなりすぎます"), stg::kMediumFull);
     const auto difatStart = uint32_t(data);
     const auto fatStart = uint32_t(data + difatSectors);
     entries[0].Start = miniSectors ? miniStreamStart : kEndOfChain;

@@ -36,11 +36,12 @@ std::shared_ptr<TCompoundNode> TCompoundNode::AddChild(TKind kind, const QString
 }
 
 void TCompoundNode::InsertChild(std::shared_ptr<TCompoundNode> node, const QString& name) {
-    if (!IsStorage()) throw EOleSysError(QStringLiteral("A stream has no elements"), stg::kInvalidFunction);
+    if (!IsStorage())
+        throw EOleSysError(QStringLiteral("ストリームは要素を持てません"), stg::kInvalidFunction);
     CheckName(name);
     QString key = NameKey(name);
     if (FChildren.count(key))
-        throw EOleSysError(Format(QStringLiteral("The element \"%s\" already exists"), name),
+        throw EOleSysError(Format(QStringLiteral("要素「%s」はすでにあります"), name),
                            stg::kFileAlreadyExists);
     node->FName = name;
     FChildren.emplace(std::move(key), std::move(node));
@@ -117,7 +118,8 @@ QString TCompoundNode::NameProblem(const QString& name) {
 
 void TCompoundNode::CheckName(const QString& name) {
     QString problem = NameProblem(name);
-    if (!problem.isEmpty()) throw EOleSysError(problem, stg::kInvalidName);
+    if (!problem.isEmpty())
+        throw EOleSysError(QStringLiteral("要素名が正しくありません (%1)").arg(problem), stg::kInvalidName);
 }
 
 } // namespace vellum

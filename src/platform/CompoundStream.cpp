@@ -13,7 +13,7 @@ TCompoundStream::TCompoundStream(std::shared_ptr<TCompoundNode> node, bool writa
 
 void TCompoundStream::CheckWritable() const {
     if (!FWritable)
-        throw EOleSysError(QStringLiteral("The stream is open for reading only"), stg::kAccessDenied);
+        throw EOleSysError(QStringLiteral("ストリームは読み込み専用で開かれています"), stg::kAccessDenied);
 }
 
 int64_t TCompoundStream::Read(void* buffer, int64_t count) {
@@ -31,7 +31,7 @@ int64_t TCompoundStream::Write(const void* buffer, int64_t count) {
     QByteArray& data = FNode->Data();
     const int64_t end = FPosition + count;
     if (end > int64_t(INT32_MAX))
-        throw EOleSysError(QStringLiteral("The stream would be too large"), stg::kMediumFull);
+        throw EOleSysError(QStringLiteral("ストリームが大きくなりすぎます"), stg::kMediumFull);
     if (end > data.size()) data.resize(qsizetype(end), '\0');
     std::memcpy(data.data() + FPosition, buffer, size_t(count));
     FPosition = end;
@@ -50,7 +50,7 @@ int64_t TCompoundStream::Seek(int64_t offset, TSeekOrigin origin) {
 void TCompoundStream::SetSize(int64_t newSize) {
     CheckWritable();
     if (newSize < 0 || newSize > int64_t(INT32_MAX))
-        throw EOleSysError(QStringLiteral("The stream size is out of range"), stg::kMediumFull);
+        throw EOleSysError(QStringLiteral("ストリームのサイズが範囲外です"), stg::kMediumFull);
     FNode->Data().resize(qsizetype(newSize), '\0');
     if (FOnChange) FOnChange();
 }

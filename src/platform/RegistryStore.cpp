@@ -96,6 +96,7 @@ struct TRegistryStore::TData {
     qint64 FileSize = -1;
     int UpdateDepth = 0;
     bool Dirty = false;
+    bool ReadOnly = false;
 };
 
 TRegistryStore::TRegistryStore(QString fileName)
@@ -181,12 +182,16 @@ void TRegistryStore::Refresh() {
     }
 }
 
+void TRegistryStore::SetReadOnly(bool value) { FData->ReadOnly = value; }
+bool TRegistryStore::ReadOnly() const { return FData->ReadOnly; }
+
 void TRegistryStore::Commit() {
     if (FData->UpdateDepth > 0) {
         FData->Dirty = true;
         return;
     }
     FData->Dirty = false;
+    if (FData->ReadOnly) return;
     QString text = QStringLiteral("Windows Registry Editor Version 5.00\n");
     for (const auto& [folded, key] : FData->Keys) {
         text += u'\n';
@@ -219,7 +224,7 @@ void TRegistryStore::Commit() {
 
 template <class F>
 void TRegistryStore::Modify(F&& change) {
-    if (FData->UpdateDepth > 0) {
+    if (FData->UpdateDepth > 0 || FData->ReadOnly) {
         change();
         FData->Dirty = true;
         return;
@@ -240,7 +245,7 @@ void TRegistryStore::BeginUpdate() {
 
 void TRegistryStore::EndUpdate() {
     if (FData->UpdateDepth == 0) return;
-    if (--FData->UpdateDepth == 0 && FData->Dirty) {
+    if (--FData->UpdateDepth == 0 && FData->Dirty && !FData->ReadOnly) {
         QDir().mkpath(QFileInfo(FFileName).absolutePath());
         TFileLock lock(FFileName);
         Commit();

@@ -55,6 +55,11 @@ public:
     }
     void DeleteValue(const QString& key, const QString& name);
 
+    // Changes stay in memory and never reach the file: for a tool that must
+    // leave the user's settings as they are.
+    void SetReadOnly(bool value);
+    bool ReadOnly() const;
+
     // Groups changes into one write of the file.
     void BeginUpdate();
     void EndUpdate();

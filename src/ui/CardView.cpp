@@ -1,12 +1,18 @@
 #include "ui/CardView.h"
 
+#include "base/Exceptions.h"
 #include "commands/CardImage.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
 #include "ui/DrawSiteView.h"
 
+#include <QLabel>
 #include <QPalette>
+#include <QPixmap>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace vellum {
 
@@ -30,8 +36,29 @@ void TCardView::ShowCard(TLabelData& document, int card) {
     auto* view = new TDrawSiteView;
     TDrawSite& site = view->Site();
     site.SetDeviceDPI(logicalDpiY());
-    site.Scaler().SetScale(FZoom);
-    LoadCardOnSite(document, card, site);
+    site.Scaler().SetScale(FZoom ? FZoom : 100);
+    try {
+        LoadCardOnSite(document, card, site);
+        if (FZoom == 0) site.Scaler().SetScale(FitZoom(site.LogWidth(), site.LogHeight()));
+    } catch (const EReadError& error) {
+        // Shown as unreadable, and with no site nothing is ever saved over
+        // the card's stored bytes.
+        delete view;
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("lblUnreadable"));
+        const QSize atFull = CardPixelSize(document, card, 100, 254);
+        label->setPixmap(QPixmap::fromImage(UnreadableCardImage(
+            CardPixelSize(document, card, FZoom ? FZoom : FitZoom(atFull.width(), atFull.height()),
+                          logicalDpiY()))));
+        label->setToolTip(error.Message());
+        label->adjustSize();
+        delete takeWidget();
+        FView = nullptr;
+        FCard = card;
+        setWidget(label);
+        label->show();
+        return;
+    }
     site.SetModified(false);
     delete takeWidget();
     FView = view;
@@ -56,7 +83,36 @@ bool TCardView::Modified() const {
 
 void TCardView::SetZoom(int percent) {
     FZoom = percent;
-    if (TDrawSite* site = Site()) site->Scaler().SetScale(percent);
+    if (TDrawSite* site = Site())
+        site->Scaler().SetScale(percent ? percent : FitZoom(site->LogWidth(), site->LogHeight()));
+}
+
+int TCardView::EffectiveZoom() const {
+    if (const TDrawSite* site = Site()) return site->Scaler().Scale();
+    return FZoom ? FZoom : 100;
+}
+
+int TCardView::FitZoom(int logWidth, int logHeight) const {
+    // Logical units are 0.1 mm; a margin of 16 pixels stays around the card.
+    const int64_t dpi = std::max(1, logicalDpiY());
+    const int64_t w = std::max(1, viewport()->width() - 32), h = std::max(1, viewport()->height() - 32);
+    const int64_t byWidth = w * 254 * 100 / std::max<int64_t>(1, int64_t(logWidth) * dpi);
+    const int64_t byHeight = h * 254 * 100 / std::max<int64_t>(1, int64_t(logHeight) * dpi);
+    return int(std::clamp<int64_t>(std::min(byWidth, byHeight), 10, 800));
+}
+
+void TCardView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (FZoom == 0) SetZoom(0);
+}
+
+void TCardView::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) && OnZoomStep) {
+        if (const int dy = event->angleDelta().y(); dy != 0) OnZoomStep(dy > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
 }
 
 } // namespace vellum

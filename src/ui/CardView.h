@@ -5,6 +5,8 @@
 
 #include <QScrollArea>
 
+#include <functional>
+
 namespace vellum {
 
 class TDrawSite;
@@ -22,12 +24,24 @@ public:
     void Commit(TLabelData& document);
     bool Modified() const;
     int Card() const { return FCard; }
+    // The zoom chosen: a percentage, or 0 for the one that fits the view.
     int Zoom() const { return FZoom; }
     void SetZoom(int percent);
-    // Null until a card is shown.
+    // The percentage the card is drawn at.
+    int EffectiveZoom() const;
+    // Null until a card is shown (and while the card shown cannot be read).
     TDrawSite* Site() const;
+    // Ctrl and the wheel: +1 to zoom in, -1 to zoom out.
+    std::function<void(int direction)> OnZoomStep;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The zoom at which the card of logical size fills the view.
+    int FitZoom(int logWidth, int logHeight) const;
+
     TDrawSiteView* FView = nullptr;
     int FCard = -1;
     int FZoom = 100;

@@ -291,6 +291,20 @@ void TfrmEnvironment::WriteSettings() {
 }
 
 void TfrmEnvironment::accept() {
+    // A size outside the range is refused here, not dropped on the way to the settings.
+    if (FCacheOn->isChecked() && FCacheLimited->isChecked()) {
+        bool ok = false;
+        const int limit = FCacheLimit->text().trimmed().toInt(&ok);
+        if (!ok || limit < kMinCacheLimit || limit > kMaxCacheLimit) {
+            FFrame.MessageBoxFmt(QStringLiteral(
+                                     "キャッシュの最大サイズ「%s」は %d～%d MB の範囲で指定してください"),
+                                 mbOK, mbOK, mbOK, FCacheLimit->text(), kMinCacheLimit, kMaxCacheLimit);
+            if (auto* page = findChild<QWidget*>(QStringLiteral("tsCache"))) FTabs->setCurrentWidget(page);
+            FCacheLimit->setFocus();
+            FCacheLimit->selectAll();
+            return;
+        }
+    }
     WriteSettings();
     QDialog::accept();
 }

@@ -37,6 +37,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
+#include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -54,15 +57,19 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace vellum {
 
 namespace {
 
-const QString kImageFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG イメージファイル (*.jpg)|*.jpg");
+const QString kImageFilter = QStringLiteral(
+    "ビットマップ (*.bmp)|*.bmp|JPEG イメージファイル (*.jpg)|*.jpg|PNG イメージファイル (*.png)|*.png");
 const QString kExportFailed = QStringLiteral("名刺イメージの出力に失敗しました");
-constexpr int kZooms[] = {25, 50, 75, 100, 150, 200, 300, 400};
+// 0: 自動, the zoom that fits the window.
+constexpr int kZooms[] = {25, 50, 75, 100, 150, 200, 400, 0};
 
 bool SpecialMenu() {
     TAppFrame* frame = AppFrame();
@@ -98,9 +105,17 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
 
     FStack = new QStackedWidget(this);
     FCardView = new TCardView(FStack);
-    FSheetView = new TSheetView(FStack);
+    auto* sheetPage = new QScrollArea(FStack);
+    sheetPage->setObjectName(QStringLiteral("sbSheet"));
+    sheetPage->setWidgetResizable(true);
+    sheetPage->setAlignment(Qt::AlignCenter);
+    FSheetView = new TSheetView;
+    sheetPage->setWidget(FSheetView);
+    FSheetPage = sheetPage;
     FStack->addWidget(FCardView);
-    FStack->addWidget(FSheetView);
+    FStack->addWidget(FSheetPage);
+    FCardView->OnZoomStep = [this](int direction) { StepZoom(direction); };
+    FSheetView->OnZoomStep = [this](int direction) { StepZoom(direction); };
     setCentralWidget(FStack);
     FSheetView->OnCardSelected = [this](int card) { SelectCard(card); };
     FSheetView->OnCardOpened = [this](int card) {
@@ -123,7 +138,7 @@ TfrmMain::~TfrmMain() = default;
 
 QAction* TfrmMain::Action(const QString& name) const { return findChild<QAction*>(name); }
 
-bool TfrmMain::SheetShown() const { return FStack->currentWidget() == FSheetView; }
+bool TfrmMain::SheetShown() const { return FStack->currentWidget() == FSheetPage; }
 
 void TfrmMain::InsertObject(const QString& kind) {
     // Objects go onto the card in the card view.
@@ -135,10 +150,29 @@ QAction* TfrmMain::AddAction(const char* name, const QString& caption, const QKe
     auto* action = new QAction(Expand(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    // Toolbar buttons without the menu's accelerator and ellipsis.
+    // Toolbar buttons and tooltips without the menu's accelerator and ellipsis.
     QString icon = action->text();
     icon.remove(QRegularExpression(QStringLiteral("\\(&.\\)|\\.\\.\\.$")));
     action->setIconText(icon.remove(u'&'));
+    action->setToolTip(action->iconText());
+    // The desktop's icons by their freedesktop names (Breeze where it has none).
+    static const QHash<QString, QString> themeIcons{
+        {QStringLiteral("actNew"), QStringLiteral("document-new")},
+        {QStringLiteral("actOpen"), QStringLiteral("document-open")},
+        {QStringLiteral("actSave"), QStringLiteral("document-save")},
+        {QStringLiteral("actSaveAs"), QStringLiteral("document-save-as")},
+        {QStringLiteral("actPrint"), QStringLiteral("document-print")},
+        {QStringLiteral("actPrinterSetup"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("actExit"), QStringLiteral("application-exit")},
+        {QStringLiteral("actHelp"), QStringLiteral("help-contents")},
+        {QStringLiteral("actAbout"), QStringLiteral("help-about")},
+        {QStringLiteral("actEnvironment"), QStringLiteral("configure")},
+        {QStringLiteral("actExport"), QStringLiteral("document-export")},
+        {QStringLiteral("actZoomIn"), QStringLiteral("zoom-in")},
+        {QStringLiteral("actZoomOut"), QStringLiteral("zoom-out")},
+    };
+    if (const auto it = themeIcons.find(action->objectName()); it != themeIcons.end())
+        action->setIcon(QIcon::fromTheme(*it));
     return action;
 }
 
@@ -187,6 +221,10 @@ void TfrmMain::CreateActions() {
     on(sheet, [this] { ShowSheet(); });
     on(layout, [this] { ShowLayout(); });
     on(AddAction("actExport", QStringLiteral("名刺イメージの出力(&H)...")), [this] { ExportImage(); });
+    QAction* zoomIn = AddAction("actZoomIn", QStringLiteral("拡大(&I)"), QKeySequence::ZoomIn);
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    on(zoomIn, [this] { StepZoom(1); });
+    on(AddAction("actZoomOut", QStringLiteral("縮小(&O)"), QKeySequence::ZoomOut), [this] { StepZoom(-1); });
     QAction* advanced = AddAction("actAdvancedPaper", QStringLiteral("用紙選択機能の拡張"));
     advanced->setCheckable(true);
     on(advanced, [this, advanced] { FAdvancedPaper = advanced->isChecked(); });
@@ -269,6 +307,9 @@ void TfrmMain::CreateMenus() {
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(Action(QStringLiteral("actLayout")));
     view->addAction(Action(QStringLiteral("actSheet")));
+    view->addSeparator();
+    view->addAction(Action(QStringLiteral("actZoomIn")));
+    view->addAction(Action(QStringLiteral("actZoomOut")));
 
     QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
     insert->addAction(Action(QStringLiteral("actInsertText")));
@@ -319,14 +360,12 @@ void TfrmMain::CreateToolBar() {
     tools->addWidget(new QLabel(QStringLiteral(" 表示倍率 "), tools));
     FZoomBox = new QComboBox(tools);
     FZoomBox->setObjectName(QStringLiteral("cbZoom"));
-    for (int zoom : kZooms) FZoomBox->addItem(QStringLiteral("%1%").arg(zoom), zoom);
+    for (int zoom : kZooms)
+        FZoomBox->addItem(zoom ? QStringLiteral("%1%").arg(zoom) : QStringLiteral("自動"), zoom);
     FZoomBox->setCurrentIndex(3);
     tools->addWidget(FZoomBox);
-    connect(FZoomBox, &QComboBox::activated, this, [this](int index) {
-        CommitEdits();
-        FCardView->SetZoom(FZoomBox->itemData(index).toInt());
-        ReloadView();
-    });
+    connect(FZoomBox, &QComboBox::activated, this,
+            [this](int index) { SetViewZoom(FZoomBox->itemData(index).toInt()); });
     tools->addSeparator();
     tools->addActions(FOrientation->actions());
     tools->addSeparator();
@@ -360,7 +399,7 @@ void TfrmMain::UpdateCommands() {
     FCardBox->setValue(d.CurrentLabelNo() + 1);
     FCardBox->setEnabled(d.SeparatelyDesign() && faces > 1);
     FSheetBox->setCurrentIndex(d.CurrentSheet());
-    FZoomBox->setEnabled(!SheetShown());
+    FZoomBox->setCurrentIndex(FZoomBox->findData(SheetShown() ? FSheetView->Zoom() : FCardView->Zoom()));
     UpdateTitle();
     FUpdating = false;
 }
@@ -370,14 +409,18 @@ void TfrmMain::DocumentReplaced() {
     FUpdating = true;
     FSheetBox->clear();
     TStringList names;
-    d.GetSheetNames(names);
+    try {
+        d.GetSheetNames(names);
+    } catch (const std::exception&) {
+        // A sheet whose values cannot be read (opening has said so) goes by its number.
+    }
     for (int i = 0; i < d.SheetCount(); ++i)
         FSheetBox->addItem(i == d.CurrentSheet() ? d.SheetName()
                            : names.Count() > i   ? names.Strings(i)
-                                                 : QString());
+                                                 : QStringLiteral("シート %1").arg(i + 1));
     FUpdating = false;
     GhostList().Clear();
-    FStack->setCurrentWidget(d.SheetMode() ? static_cast<QWidget*>(FSheetView) : FCardView);
+    FStack->setCurrentWidget(d.SheetMode() ? FSheetPage : static_cast<QWidget*>(FCardView));
     ReloadView();
     UpdateCommands();
 }
@@ -423,7 +466,7 @@ void TfrmMain::ShowSheet() {
     CommitEdits();
     GhostList().Clear();
     FSession->Document().SetSheetMode(true);
-    FStack->setCurrentWidget(FSheetView);
+    FStack->setCurrentWidget(FSheetPage);
     ReloadView();
     UpdateCommands();
 }
@@ -459,13 +502,21 @@ void TfrmMain::ExportImage() {
     request.Filter = kImageFilter;
     request.DefaultExt = QStringLiteral("bmp");
     request.DefaultExtFromFilter = true;
+    // The screen's size stays the default; a print shop wants more pixels.
+    request.OptionLabel = QStringLiteral("解像度(&R):");
+    request.Options = {QStringLiteral("画面と同じ (96 dpi)"), QStringLiteral("300 dpi"),
+                       QStringLiteral("600 dpi")};
+    request.Option = FExportResolution;
     const TFileDialogAnswer answer = FDialogs->SaveFile(request);
     if (!answer.Accepted || answer.FileName.isEmpty()) return;
-    const TCardImageFormat format =
-        answer.FilterIndex == 2 ? TCardImageFormat::cfJpeg : TCardImageFormat::cfBitmap;
+    const TCardImageFormat format = answer.FilterIndex == 2   ? TCardImageFormat::cfJpeg
+                                    : answer.FilterIndex == 3 ? TCardImageFormat::cfPng
+                                                              : TCardImageFormat::cfBitmap;
+    FExportResolution = std::clamp(answer.Option, 0, int(std::size(kExportResolutions)) - 1);
     TLabelData& d = FSession->Document();
     try {
-        ExportCardImage(d, d.CurrentLabelNo(), answer.FileName, format);
+        ExportCardImage(d, d.CurrentLabelNo(), answer.FileName, format,
+                        kExportResolutions[size_t(FExportResolution)]);
     } catch (const std::exception&) {
         if (TAppFrame* frame = AppFrame()) frame->ShowMessage(kExportFailed);
     }
@@ -481,6 +532,28 @@ void TfrmMain::ChangeOrientation(bool landscape) {
         off->setEnabled(true);
     });
     FSession->SetLandscape(landscape);
+}
+
+void TfrmMain::SetViewZoom(int zoom) {
+    if (SheetShown()) {
+        FSheetView->SetZoom(zoom);
+    } else {
+        CommitEdits();
+        FCardView->SetZoom(zoom);
+        ReloadView();
+    }
+    UpdateCommands();
+}
+
+void TfrmMain::StepZoom(int direction) {
+    const int now = SheetShown() ? FSheetView->EffectiveZoom() : FCardView->EffectiveZoom();
+    int next = 0;
+    for (int zoom : kZooms) {
+        if (zoom == 0) continue;
+        if (direction > 0 && zoom > now && (next == 0 || zoom < next)) next = zoom;
+        if (direction < 0 && zoom < now && zoom > next) next = zoom;
+    }
+    if (next != 0) SetViewZoom(next);
 }
 
 void TfrmMain::ChangeDesign(bool separately) { FSession->SetSeparatelyDesign(separately, SheetShown()); }

@@ -86,6 +86,10 @@ private:
     bool ForwardKey(QKeyEvent* event);
     void ChangeOrientation(bool landscape);
     void ChangeDesign(bool separately);
+    // Zoom of the view shown: a percentage, or 0 for one that fits the window.
+    void SetViewZoom(int zoom);
+    // To the next larger (+1) or smaller (-1) step.
+    void StepZoom(int direction);
 
     std::unique_ptr<IFileDialogs> FOwnDialogs;
     IFileDialogs* FDialogs;
@@ -95,6 +99,7 @@ private:
     QStackedWidget* FStack;
     TCardView* FCardView;
     TSheetView* FSheetView;
+    QWidget* FSheetPage; // the sheet view's scroll area
     QComboBox* FSheetBox = nullptr;
     QSpinBox* FCardBox = nullptr;
     QComboBox* FZoomBox = nullptr;
@@ -104,6 +109,7 @@ private:
     QActionGroup* FDesign = nullptr;
     QAction* FSaveCompressItem = nullptr;
     bool FAdvancedPaper = false;
+    int FExportResolution = 0; // index into kExportResolutions
     bool FUpdating = false;
     bool FForwardingKey = false;
 };

@@ -2,12 +2,15 @@
 
 #include "ui/FileFilter.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace vellum {
 namespace {
@@ -19,7 +22,8 @@ void PrepareDialog(QFileDialog& dialog, bool save) {
     dialog.setLabelText(QFileDialog::LookIn,
                         save ? QStringLiteral("保存する場所:") : QStringLiteral("ファイルの場所:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類(&T):"));
+    // Qt shows this label without a mnemonic: an "&" would stand there as it is.
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("保存(&S)") : QStringLiteral("開く(&O)"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
 }
@@ -77,12 +81,28 @@ TFileDialogAnswer TQtFileDialogs::Run(const TFileDialogRequest& request, bool sa
     });
 
     if (request.Preview) AddPreview(dialog, request.Preview);
+    QComboBox* option = nullptr;
+    if (!request.Options.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            option = new QComboBox(&dialog);
+            option->setObjectName(QStringLiteral("cbOption"));
+            option->addItems(request.Options);
+            option->setCurrentIndex(std::clamp(request.Option, 0, int(request.Options.size()) - 1));
+            auto* label = new QLabel(request.OptionLabel, &dialog);
+            label->setBuddy(option);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(option, row, 1);
+        }
+    }
     if (!request.InitialDir.isEmpty()) dialog.setDirectory(request.InitialDir);
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
 
     TFileDialogAnswer answer;
     answer.FilterIndex = index;
+    answer.Option = request.Option;
     if (dialog.exec() != QDialog::Accepted) return answer;
+    if (option) answer.Option = option->currentIndex();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return answer;
     if (const qsizetype i = filters.indexOf(dialog.selectedNameFilter()); i >= 0) index = int(i) + 1;

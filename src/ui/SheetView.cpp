@@ -1,11 +1,13 @@
 #include "ui/SheetView.h"
 
+#include "base/Exceptions.h"
 #include "commands/CardImage.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +37,20 @@ void TSheetView::ShowSheet(TLabelData& document) {
         for (int i = 0; i < paper->FaceCount(); ++i) {
             const TRect r = paper->Oriented(paper->FaceRect(i));
             // Cards designed alike share one picture.
-            if (separately || FImages.empty()) FImages.push_back(RenderCardImage(document, i, scale));
+            if (separately || FImages.empty()) {
+                try {
+                    FImages.push_back(RenderCardImage(document, i, scale));
+                } catch (const EReadError&) {
+                    // The other cards still show; this one says it cannot be read.
+                    FImages.push_back(UnreadableCardImage(CardPixelSize(document, i, scale, 96)));
+                }
+            }
             FFaces.push_back(
                 {QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), int(FImages.size()) - 1});
         }
         FCurrent = std::clamp(document.CurrentLabelNo(), 0, std::max(0, paper->FaceCount() - 1));
     }
-    update();
+    SetZoom(FZoom);
 }
 
 void TSheetView::SetCurrentCard(int card) {
@@ -49,11 +58,38 @@ void TSheetView::SetCurrentCard(int card) {
     update();
 }
 
+void TSheetView::SetZoom(int percent) {
+    FZoom = std::max(0, percent);
+    // Larger than the view, the scroll area around it scrolls.
+    if (FZoom == 0 || FSheet.isEmpty()) {
+        setMinimumSize(200, 200);
+    } else {
+        const double s = FZoom * logicalDpiY() / (100.0 * 254);
+        setMinimumSize(int(std::min(FSheet.width() * s, 30000.0)) + 2 * kMargin,
+                       int(std::min(FSheet.height() * s, 30000.0)) + 2 * kMargin);
+    }
+    update();
+}
+
+int TSheetView::EffectiveZoom() const {
+    if (FZoom != 0 || FSheet.isEmpty()) return FZoom ? FZoom : 100;
+    return int(std::lround(Mapping().m11() * 100.0 * 254 / std::max(1, logicalDpiY())));
+}
+
+void TSheetView::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) && OnZoomStep) {
+        if (const int dy = event->angleDelta().y(); dy != 0) OnZoomStep(dy > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
 QTransform TSheetView::Mapping() const {
     if (FSheet.isEmpty()) return {};
     const double sx = double(width() - 2 * kMargin) / FSheet.width();
     const double sy = double(height() - 2 * kMargin) / FSheet.height();
-    const double s = std::max(0.0001, std::min(sx, sy));
+    const double s = FZoom ? FZoom * logicalDpiY() / (100.0 * 254) : std::max(0.0001, std::min(sx, sy));
     const double left = (width() - FSheet.width() * s) / 2;
     const double top = (height() - FSheet.height() * s) / 2;
     return QTransform(s, 0, 0, s, left, top);

@@ -23,11 +23,21 @@ public:
     // The card under a point of the widget, or -1.
     int CardAt(QPoint point) const;
 
+    // The zoom chosen: a percentage of the sheet's real size on screen, or 0
+    // for the one that fits the view (the default).
+    int Zoom() const { return FZoom; }
+    void SetZoom(int percent);
+    // The percentage the sheet is drawn at.
+    int EffectiveZoom() const;
+
     std::function<void(int card)> OnCardSelected;
     std::function<void(int card)> OnCardOpened;
+    // Ctrl and the wheel: +1 to zoom in, -1 to zoom out.
+    std::function<void(int direction)> OnZoomStep;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -43,6 +53,7 @@ private:
     std::vector<TFace> FFaces;
     std::vector<QImage> FImages;
     int FCurrent = 0;
+    int FZoom = 0;
 };
 
 } // namespace vellum

@@ -4,21 +4,30 @@
 #include "app/StartupRegistrations.h"
 #include "appframe/AppFrame.h"
 #include "appframe/StartupMacros.h"
+#include "base/Stream.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "objects/LORect.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/Papers.h"
+#include "platform/RegistryStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace vellum {
 namespace {
@@ -169,17 +178,39 @@ TEST_F(BatchDocumentTest, DumpShowsTheTreeAndReadableComponentStreams) {
 }
 
 TEST_F(BatchDocumentTest, ExportWritesTheCardAsBitmapOrJpeg) {
-    for (const QString& name : {QStringLiteral("card.bmp"), QStringLiteral("card.JPG")}) {
-        const QString out = Path(name);
-        const TRun r = Run({QStringLiteral("export"), Document, QStringLiteral("--sheet"),
-                            QStringLiteral("1"), QStringLiteral("--card"), QStringLiteral("2"), out});
+    const struct {
+        const char* Name;
+        int Dpi; // 0: no --dpi
+        QSize Size;
+    } cases[] = {{"card.bmp", 0, {344, 208}},
+                 {"card.JPG", 0, {344, 208}},
+                 {"card.png", 0, {344, 208}},
+                 {"print.png", 300, {1075, 650}}, // 910 x 550 units of 0.1 mm at 300 dpi
+                 {"print.jpg", 600, {2150, 1300}}};
+    for (const auto& c : cases) {
+        const QString out = Path(QString::fromLatin1(c.Name));
+        QStringList args{QStringLiteral("export"),
+                         Document,
+                         QStringLiteral("--sheet"),
+                         QStringLiteral("1"),
+                         QStringLiteral("--card"),
+                         QStringLiteral("2"),
+                         out};
+        if (c.Dpi) args << QStringLiteral("--dpi") << QString::number(c.Dpi);
+        const TRun r = Run(args);
         ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
         QImage image;
-        ASSERT_TRUE(image.load(out)) << name.toStdString();
-        EXPECT_EQ(image.size(), QSize(344, 208));
+        ASSERT_TRUE(image.load(out)) << c.Name;
+        EXPECT_EQ(image.size(), c.Size) << c.Name;
         // The filled rectangle (black by default) around (300, 200) units.
-        EXPECT_LT(qGray(image.pixel(113, 76)), 60) << name.toStdString();
-        EXPECT_GT(qGray(image.pixel(300, 180)), 200) << name.toStdString();
+        const auto at = [&](int x, int y) {
+            return image.pixel(x * c.Size.width() / 344, y * c.Size.height() / 208);
+        };
+        EXPECT_LT(qGray(at(113, 76)), 60) << c.Name;
+        EXPECT_GT(qGray(at(300, 180)), 200) << c.Name;
+        if (c.Dpi && QString::fromLatin1(c.Name).endsWith(QStringLiteral(".png"))) {
+            EXPECT_EQ(image.dotsPerMeterX(), int(std::lround(c.Dpi / 0.0254))) << c.Name;
+        }
     }
 }
 
@@ -213,7 +244,9 @@ TEST_F(BatchDocumentTest, BadInputIsOneLineAndExitCodeOne) {
         {{"export", Document, "--sheet", "3", out}, "範囲外"},
         {{"export", Document, out, "--card"}, "番号がありません"},
         {{"export", Document, "--scale", "2", out}, "不明なオプション"},
-        {{"export", Document, Path("out.png")}, "拡張子"},
+        {{"export", Document, Path("out.gif")}, "拡張子"},
+        {{"export", Document, "--dpi", "0", out}, "範囲外"},
+        {{"export", Document, "--dpi", "1201", out}, "範囲外"},
         {{"export", Document, Path("none/out.bmp")}, "保存できません"},
     };
     for (const auto& c : cases) {
@@ -296,8 +329,150 @@ TEST_F(BatchDocumentTest, NewAndConvertMakeDocumentsAsTheProgramDoes) {
     f.close();
     r = Run({QStringLiteral("convert"), corrupt, Path(QStringLiteral("x.xv4"))});
     EXPECT_EQ(r.Code, 1);
-    EXPECT_EQ(Boxes.value(0), QStringLiteral("指定されたファイルは「Vellum4」のデータではありません"));
+    EXPECT_EQ(r.Err.count(u'\n'), 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.startsWith(corrupt + QStringLiteral(" を読み込めません"))) << r.Err.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("x.xv4"))));
+}
+
+QByteArray ReadBytes(const QString& fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes) {
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Flipped bytes inside one compressed card, elsewhere and cut-off files:
+// convert fails rather than write a damaged copy and leaves OUT alone; info
+// and export succeed or say in one Japanese line which file they cannot read.
+TEST_F(BatchDocumentTest, DamagedDocumentsNeverConvertAndAlwaysSayWhichFile) {
+    const QString good = Path(QStringLiteral("three.xv4"));
+    QByteArray card2;
+    {
+        TLabelData document;
+        document.SetPaper(TestPaper(QStringLiteral("テスト用紙"), 2, 5).get());
+        document.SetSeparatelyDesign(true);
+        for (int i = 0; i < 3; ++i) {
+            TOwnedDOList card;
+            TLORect& rect = card.Give(std::make_unique<TLORect>());
+            rect.SetRect({100 + 40 * i, 100, 500, 300 + 20 * i});
+            rect.SetFillInside(i != 1);
+            document.SaveCard(i, card);
+        }
+        document.Save(good);
+        card2 = document.CardStream(1, false, false)->ReadAll();
+    }
+    const QByteArray image = ReadBytes(good);
+    // The card's stored bytes as they lie in the file (as far as they run on unbroken).
+    const qsizetype start = image.indexOf(card2.left(64));
+    ASSERT_GE(start, 0);
+    qsizetype length = 0;
+    while (length < card2.size() && image[start + length] == card2[length]) ++length;
+    ASSERT_GE(length, 40);
+
+    struct TCase {
+        QByteArray Bytes;
+        std::string What;
+    };
+    std::vector<TCase> cases;
+    for (qsizetype k = 0; k < length; ++k) {
+        QByteArray b = image;
+        b[start + k] = char(b[start + k] ^ 0xFF);
+        cases.push_back({b, "card byte " + std::to_string(k)});
+    }
+    std::mt19937 random(18);
+    for (int n = 0; n < 200; ++n) {
+        const auto at = qsizetype(random() % uint32_t(image.size()));
+        QByteArray b = image;
+        b[at] = char(b[at] ^ (1 + random() % 255));
+        cases.push_back({b, "byte " + std::to_string(at)});
+    }
+    for (qsizetype cut = 0; cut < image.size(); cut += image.size() / 40)
+        cases.push_back({image.left(cut), "cut at " + std::to_string(cut)});
+
+    const QString bad = Path(QStringLiteral("bad.xv4"));
+    const QString out = Path(QStringLiteral("out.xv4"));
+    const QString bitmap = Path(QStringLiteral("out.bmp"));
+    const QByteArray old("the previous output");
+    const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    int refusedInsideCard = 0;
+    for (const TCase& c : cases) {
+        WriteBytes(bad, c.Bytes);
+        WriteBytes(out, old);
+        const auto oneLineNamingTheFile = [&](const TRun& r, const char* command) {
+            EXPECT_EQ(r.Err.count(u'\n'), 1) << command << ", " << c.What << ": " << r.Err.toStdString();
+            EXPECT_TRUE(r.Err.contains(bad)) << command << ", " << c.What << ": " << r.Err.toStdString();
+            EXPECT_TRUE(r.Err.contains(japanese)) << command << ", " << c.What << ": " << r.Err.toStdString();
+        };
+        const TRun converted = Run({QStringLiteral("convert"), bad, out});
+        if (converted.Code == 0) {
+            const TRun info = Run({QStringLiteral("info"), out});
+            EXPECT_EQ(info.Code, 0) << c.What << ": " << info.Err.toStdString();
+        } else {
+            EXPECT_EQ(converted.Code, 1) << c.What;
+            oneLineNamingTheFile(converted, "convert");
+            EXPECT_EQ(ReadBytes(out), old) << c.What;
+            if (c.What.starts_with("card")) ++refusedInsideCard;
+        }
+        for (const QStringList& args : {QStringList{QStringLiteral("info"), bad},
+                                        QStringList{QStringLiteral("export"), bad, QStringLiteral("--card"),
+                                                    QStringLiteral("2"), bitmap}}) {
+            const TRun r = Run(args);
+            if (r.Code != 0) oneLineNamingTheFile(r, args[0].toLatin1().constData());
+        }
+    }
+    // Most flips inside the deflate data are caught by zlib's checks.
+    EXPECT_GT(refusedInsideCard, length / 2);
+}
+
+// The tool itself, run as a user's script would: the user's settings file
+// stays as it was unless --settings asks for the recent lists.
+TEST_F(BatchDocumentTest, TwentyRunsLeaveTheSettingsFileAlone) {
+    InstallShippedCatalogue();
+    ASSERT_EQ(Run({QStringLiteral("papers")}).Code, 0); // seeds the program home
+    Frame->Registry().SetReadOnly(false);
+    Frame->WriteString(QStringLiteral("DefaultPaperName"), QStringLiteral("A4 1面"));
+    const QString settings = TRegistryStore::DefaultFileName();
+    const QByteArray before = ReadBytes(settings);
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList folderBefore = QDir(QFileInfo(settings).absolutePath()).entryList(QDir::Files);
+    const QDateTime stamp = QFileInfo(settings).lastModified();
+
+    const auto tool = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(VELLUM_BATCH_TOOL), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    const QString made = Path(QStringLiteral("made.xv4"));
+    int runs = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString copy = Path(QStringLiteral("copy%1.xv4").arg(i));
+        EXPECT_EQ(tool({QStringLiteral("new"), made}), 0);
+        EXPECT_EQ(tool({QStringLiteral("convert"), made, copy}), 0);
+        EXPECT_EQ(tool({QStringLiteral("info"), copy}), 0);
+        EXPECT_EQ(tool({QStringLiteral("export"), Document, QStringLiteral("--card"), QStringLiteral("2"),
+                        Path(QStringLiteral("card.bmp"))}),
+                  0);
+        EXPECT_EQ(tool({QStringLiteral("convert"), Path(QStringLiteral("none.xv4")), copy}), 1);
+        runs += 5;
+    }
+    EXPECT_EQ(runs, 20);
+    EXPECT_EQ(ReadBytes(settings), before);
+    EXPECT_EQ(QFileInfo(settings).lastModified(), stamp);
+    EXPECT_EQ(QDir(QFileInfo(settings).absolutePath()).entryList(QDir::Files), folderBefore);
+
+    // Asked for, the recent list takes the document by its absolute name.
+    EXPECT_EQ(tool({QStringLiteral("--settings"), QStringLiteral("convert"), made,
+                    Path(QStringLiteral("kept.xv4"))}),
+              0);
+    EXPECT_NE(ReadBytes(settings), before);
+    TRegistryStore reread(settings);
+    const QString key = Frame->Expand(QStringLiteral("$(OpenFileHistory)"));
+    EXPECT_EQ(reread.ReadString(key, QStringLiteral("Item0")), Path(QStringLiteral("kept.xv4")));
 }
 
 TEST_F(BatchDocumentTest, HelpListsEveryCommand) {
@@ -305,7 +480,7 @@ TEST_F(BatchDocumentTest, HelpListsEveryCommand) {
     EXPECT_EQ(r.Code, 0);
     for (const char* synopsis :
          {"new [--paper NAME] [--landscape] OUT", "convert IN OUT", "info FILE", "dump FILE", "papers",
-          "export FILE [--sheet N] [--card N] OUT.bmp|OUT.jpg", "expand TEXT"})
+          "export FILE [--sheet N] [--card N] [--dpi N] OUT.bmp|OUT.jpg|OUT.png", "expand TEXT"})
         EXPECT_TRUE(r.Out.contains(QString::fromUtf8(synopsis))) << synopsis;
 }
 

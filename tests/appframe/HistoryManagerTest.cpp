@@ -28,6 +28,23 @@ TEST_F(FrameTest, RecentListKeepsTheNewestTenInOrder) {
     EXPECT_EQ(FFrame->Registry().ValueNames(key).size(), 10);
 }
 
+TEST_F(FrameTest, LongMenuEntriesLoseTheirMiddleAndKeepTheName) {
+    THistoryManager h;
+    h.SetRegistryKey(QStringLiteral("$(OpenFileHistory)"));
+    h.SetUseAccelerator(true);
+    const QString deep = QStringLiteral("/home/user/") + QStringLiteral("とても長いフォルダ名/").repeated(8) +
+                         QStringLiteral("取引先&名刺.xv4");
+    h.Add(deep);
+    h.Add(Doc(1));
+    const QStringList captions = h.MenuCaptions();
+    EXPECT_EQ(captions[0], QStringLiteral("&0 ") + Doc(1));
+    EXPECT_EQ(captions[1].size(), 3 + THistoryManager::kMenuCaptionLength + 1); // "&1 ", one escaped "&"
+    EXPECT_TRUE(captions[1].startsWith(QStringLiteral("&1 /home/user/"))) << captions[1].toStdString();
+    EXPECT_TRUE(captions[1].contains(QChar(0x2026)));
+    EXPECT_TRUE(captions[1].endsWith(QStringLiteral("/取引先&&名刺.xv4"))) << captions[1].toStdString();
+    EXPECT_EQ(h.Items()[1], deep); // the entry itself stays whole
+}
+
 TEST_F(FrameTest, LongListsLoadInItemNumberOrder) {
     THistoryManager h;
     h.SetRegistryKey(QStringLiteral("$(UsedPaperHistory)"));

@@ -2,16 +2,21 @@
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
+#include "../support/DamagedCard.h"
 #include "../support/ScriptedDialogs.h"
 #include "../support/TestCatalogue.h"
 #include "appframe/HistoryManager.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
 #include "commands/FileDialogs.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "objects/LORect.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 
 namespace vellum::test {
 namespace {
@@ -148,10 +153,18 @@ TEST_F(SessionTest, OpenRefusesForeignFilesAndUnnamesOtherFormats) {
     Session->RecentFiles().Add(junk);
     EXPECT_FALSE(Session->Open(junk));
     ASSERT_EQ(Shown.size(), 1u);
-    EXPECT_EQ(Shown[0].Text, QStringLiteral("指定されたファイルは「Vellum4」のデータではありません"));
+    // The program's words, then the file and the reader's reason.
+    EXPECT_TRUE(
+        Shown[0].Text.startsWith(QStringLiteral("指定されたファイルは「Vellum4」のデータではありません\r\n") +
+                                 junk + QStringLiteral("\r\n(複合ファイルが壊れています")))
+        << Shown[0].Text.toStdString();
     EXPECT_EQ(ObjectsOn(0), 1);
     EXPECT_FALSE(Session->RecentFiles().Items().contains(junk));
-    EXPECT_FALSE(Session->Open(Path(QStringLiteral("missing.xv4"))));
+    const QString missing = Path(QStringLiteral("missing.xv4"));
+    Session->RecentFiles().Add(missing);
+    EXPECT_FALSE(Session->Open(missing));
+    EXPECT_EQ(Shown.back().Text, QStringLiteral("ファイル ") + missing + QStringLiteral(" が見つかりません"));
+    EXPECT_FALSE(Session->RecentFiles().Items().contains(missing));
 
     // An earlier version's file opens unnamed and modified; Save asks for a name.
     const QString old = Path(QStringLiteral("old.xv3"));
@@ -165,6 +178,46 @@ TEST_F(SessionTest, OpenRefusesForeignFilesAndUnnamesOtherFormats) {
     EXPECT_FALSE(Session->Save()); // the dialog is cancelled
     EXPECT_EQ(Dialogs.Asked.size(), asked + 1);
     EXPECT_TRUE(Session->IsModified());
+}
+
+// A card whose stored bytes are damaged: the rest opens, the user is told
+// which card of which sheet, and a save keeps the damaged bytes as they were.
+TEST_F(SessionTest, AnUnreadableCardIsNamedAndItsBytesSurviveASave) {
+    Session->NewDocument({std::nullopt, false, true});
+    for (int card = 0; card < 3; ++card) AddRect(card, {10, 10, 200 + 10 * card, 100});
+    const QString good = Path(QStringLiteral("good.xv4"));
+    ASSERT_TRUE(Session->SaveTo(good));
+    const QString bad = Path(QStringLiteral("bad.xv4"));
+    const QByteArray damaged = WriteWithDamagedCard(good, bad, 1);
+    ASSERT_FALSE(damaged.isEmpty());
+
+    // Opened by a relative name: the recent list holds the absolute one.
+    const QString cwd = QDir::currentPath();
+    const auto back = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
+    QDir().mkpath(Path(QStringLiteral("sub")));
+    QDir::setCurrent(FHome.path());
+    ASSERT_TRUE(Session->Open(QStringLiteral("./sub/../bad.xv4")));
+    EXPECT_EQ(Session->RecentFiles().Items().front(), bad);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(
+        Shown[0].Text.startsWith(QStringLiteral("ファイル ./sub/../bad.xv4 の次の部分を読み込めません")))
+        << Shown[0].Text.toStdString();
+    EXPECT_TRUE(Shown[0].Text.contains(
+        QStringLiteral("シート「表面」のカード 2 を読み込めません (圧縮データが壊れています")))
+        << Shown[0].Text.toStdString();
+    EXPECT_EQ(ObjectsOn(0), 1);
+    EXPECT_EQ(ObjectsOn(2), 1);
+    EXPECT_THROW(ObjectsOn(1), EReadError);
+
+    AddRect(0);
+    ASSERT_TRUE(Session->Save());
+    TLabelData saved;
+    saved.Load(bad);
+    EXPECT_EQ(saved.CardStream(1, false, false)->ReadAll(), damaged);
+    EXPECT_EQ(saved.UnreadableParts().size(), 1);
+    TOwnedDOList objects;
+    saved.LoadCard(0, objects);
+    EXPECT_EQ(objects.Count(), 2);
 }
 
 TEST_F(SessionTest, TheOpenDialogShowsTheSavedPreview) {

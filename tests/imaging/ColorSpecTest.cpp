@@ -107,6 +107,11 @@ TEST(GradientTest, RepeatCountRepeatsTheBands) {
     EXPECT_EQ(Bands(fill.Render(colors.Expanded(), 270)), 6);
     colors.SetRepeatCount(1);
     EXPECT_EQ(Bands(fill.Render(colors.Expanded(), 270)), 2);
+    // A stored count of 2^31 - 1 keeps its value but expands no further than the table.
+    colors.SetColors({clWhite, clBlack, TColor(0x0000FF)});
+    colors.SetRepeatCount(2147483647);
+    EXPECT_EQ(colors.RepeatCount(), 2147483647);
+    EXPECT_EQ(colors.Expanded().size(), size_t(3 * (kGradTableSize / 3)));
 }
 
 TEST(GradientTest, ShapesPutTheFirstColourWhereTheirNameSays) {

@@ -1,5 +1,6 @@
 #include "platform/RegistryStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -60,6 +61,27 @@ TEST_F(RegistryStoreTest, SeesChangesOfAnotherStoreAndBatchesWrites) {
     EXPECT_FALSE(TRegistryStore(file()).ValueExists(QStringLiteral("K"), QStringLiteral("C")));
     first.EndUpdate();
     EXPECT_TRUE(TRegistryStore(file()).ValueExists(QStringLiteral("K"), QStringLiteral("C")));
+}
+
+TEST_F(RegistryStoreTest, ReadOnlyKeepsChangesInMemoryAndTheFileAsItWas) {
+    TRegistryStore(file()).WriteString(QStringLiteral("K"), QStringLiteral("A"), QStringLiteral("1"));
+    const auto bytes = [this] {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const QStringList filesBefore = QDir(dir.path() + QStringLiteral("/sub")).entryList(QDir::Files);
+    TRegistryStore reg(file());
+    reg.SetReadOnly(true);
+    reg.WriteString(QStringLiteral("K"), QStringLiteral("B"), QStringLiteral("2"));
+    reg.DeleteValue(QStringLiteral("K"), QStringLiteral("A"));
+    reg.BeginUpdate();
+    reg.WriteInteger(QStringLiteral("K"), QStringLiteral("C"), 3);
+    reg.EndUpdate();
+    EXPECT_EQ(reg.ReadString(QStringLiteral("K"), QStringLiteral("B")), QStringLiteral("2"));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("K"), QStringLiteral("A")));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/sub")).entryList(QDir::Files), filesBefore);
 }
 
 TEST_F(RegistryStoreTest, DamagedLinesAreSkippedNotFatal) {

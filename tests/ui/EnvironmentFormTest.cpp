@@ -205,7 +205,8 @@ struct TWriteCase {
     const char* Name;
     TSettings Before;
     std::function<void(QWidget&)> Edit;
-    TSettings After; // nullopt: the value was not written
+    TSettings After;      // nullopt: the value was not written
+    bool Refused = false; // OK says why and keeps the dialog open; nothing is written
 };
 
 TEST_F(EnvironmentFormTest, OkWritesTheChosenValues) {
@@ -246,14 +247,15 @@ TEST_F(EnvironmentFormTest, OkWritesTheChosenValues) {
         {"limit 500", {}, limit("500"), {QString(), true, 1, true, 500}},
         {"lowest limit", {}, limit("10"), {QString(), true, 1, true, 10}},
         {"highest limit", {}, limit("9999"), {QString(), true, 1, true, 9999}},
-        {"limit below the range", {}, limit("9"), {QString(), true, 1, true, std::nullopt}},
-        {"limit above the range", {}, limit("10000"), {QString(), true, 1, true, std::nullopt}},
-        {"limit empty", {}, limit(""), {QString(), true, 1, true, std::nullopt}},
-        {"limit not a number", {}, limit("abc"), {QString(), true, 1, true, std::nullopt}},
+        {"limit below the range", {}, limit("5"), {}, true},
+        {"limit above the range", {}, limit("10000"), {}, true},
+        {"limit empty", {}, limit(""), {}, true},
+        {"limit not a number", {}, limit("abc"), {}, true},
         {"invalid limit keeps the old one",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 300},
-         limit(""),
-         {QString(), true, 1, true, 300}},
+         limit("9"),
+         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 300},
+         true},
         {"unlimited again",
          {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 300},
          [](QWidget& form) { Check(form, "rbCacheUnlimited"); },
@@ -265,7 +267,17 @@ TEST_F(EnvironmentFormTest, OkWritesTheChosenValues) {
         Store(c.Before);
         TfrmEnvironment form(*FFrame);
         c.Edit(form);
+        Shown.clear();
         Find<QPushButton>(form, "btnOK")->click();
+        if (c.Refused) {
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            ASSERT_EQ(Shown.size(), 1u);
+            EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("10～9999 MB の範囲")))
+                << Shown[0].Text.toStdString();
+            EXPECT_EQ(Integer(QStringLiteral("CacheLimit")), c.After.CacheLimit);
+            EXPECT_FALSE(Integer(QStringLiteral("CacheEnabl")).has_value());
+            continue;
+        }
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_EQ(String(QStringLiteral("CDPath")), c.After.CDPath);
         EXPECT_EQ(Integer(QStringLiteral("DefaultShowHint")),

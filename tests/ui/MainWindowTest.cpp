@@ -2,6 +2,7 @@
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
+#include "../support/DamagedCard.h"
 #include "../support/ScriptedDialogs.h"
 #include "../support/TestCatalogue.h"
 #include "commands/DocumentSession.h"
@@ -22,9 +23,13 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <QWheelEvent>
+
+#include <tuple>
 
 namespace vellum::test {
 namespace {
@@ -97,6 +102,8 @@ TEST_F(MainWindowTest, CommandsCarryTheirCaptionsAndShortcuts) {
         {"actPaperSeparatelyDesignTrue", "個別", {}},
         {"actPaperSeparatelyDesignFalse", "全て", {}},
         {"actSaveProfileFile", "プロフィールファイルの保存(&F)...", {}},
+        {"actZoomIn", "拡大(&I)", QKeySequence::ZoomIn},
+        {"actZoomOut", "縮小(&O)", QKeySequence::ZoomOut},
     };
     for (const auto& c : commands) {
         QAction* action = Window->Action(QString::fromLatin1(c.name));
@@ -104,12 +111,60 @@ TEST_F(MainWindowTest, CommandsCarryTheirCaptionsAndShortcuts) {
         EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.name;
         EXPECT_EQ(action->shortcut(), c.shortcut) << c.name;
     }
+    // Tooltips name the command without its accelerator or ellipsis.
+    EXPECT_EQ(Window->Action(QStringLiteral("actSave"))->toolTip(), QStringLiteral("保存"));
+    EXPECT_EQ(Window->Action(QStringLiteral("actOpen"))->toolTip(), QStringLiteral("開く"));
     // The hidden commands show only with the special menu.
     EXPECT_FALSE(Window->Action(QStringLiteral("actComponentViewer"))->isVisible());
     FFrame->WriteBool(QStringLiteral("EnableSpecialMenu"), true);
     TfrmMain special(&Catalogue, &Dialogs);
     EXPECT_TRUE(special.Action(QStringLiteral("actComponentViewer"))->isVisible());
     EXPECT_TRUE(special.Action(QStringLiteral("actSaveCompress"))->isVisible());
+}
+
+// The zoom steps, 自動 fitting the view, Ctrl++ and Ctrl+wheel, in both views.
+TEST_F(MainWindowTest, ZoomStepsThroughTheListInBothViews) {
+    Window->resize(900, 700);
+    Window->show();
+    Window->OpenOnStart({});
+    QCoreApplication::processEvents();
+    auto* zoom = Window->findChild<QComboBox*>(QStringLiteral("cbZoom"));
+    ASSERT_NE(zoom, nullptr);
+    QStringList items;
+    for (int i = 0; i < zoom->count(); ++i) items << zoom->itemText(i);
+    EXPECT_EQ(items, (QStringList{"25%", "50%", "75%", "100%", "150%", "200%", "400%", "自動"}));
+
+    TCardView& card = Window->CardView();
+    const auto scale = [&card] { return card.Site()->Scaler().Scale(); };
+    EXPECT_EQ(scale(), 100);
+    Window->Action(QStringLiteral("actZoomIn"))->trigger();
+    EXPECT_EQ(scale(), 150);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("150%"));
+    Window->Action(QStringLiteral("actZoomOut"))->trigger();
+    Window->Action(QStringLiteral("actZoomOut"))->trigger();
+    EXPECT_EQ(scale(), 75);
+    zoom->activated(zoom->findData(0));
+    EXPECT_EQ(card.Zoom(), 0);
+    EXPECT_EQ(card.EffectiveZoom(), scale());
+    EXPECT_GE(scale(), 10);
+    // Fitted: the whole card is inside the view.
+    EXPECT_LE(card.widget()->width(), card.viewport()->width());
+    EXPECT_LE(card.widget()->height(), card.viewport()->height());
+
+    Window->ShowSheet();
+    TSheetView& sheet = Window->SheetView();
+    EXPECT_EQ(sheet.Zoom(), 0);
+    EXPECT_TRUE(zoom->isEnabled());
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("自動"));
+    const int fitted = sheet.EffectiveZoom();
+    QWheelEvent wheel(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&sheet, &wheel);
+    EXPECT_GT(sheet.Zoom(), fitted);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("%1%").arg(sheet.Zoom()));
+    // The card view keeps its own zoom.
+    Window->ShowLayout();
+    EXPECT_EQ(card.Zoom(), 0);
 }
 
 TEST_F(MainWindowTest, StartsIntoANewDocumentOrTheNamedOne) {
@@ -219,16 +274,22 @@ TEST_F(MainWindowTest, SheetViewIsRememberedAndExportWritesTheCard) {
     ASSERT_TRUE(again.Session().Open(a));
     EXPECT_TRUE(again.SheetShown());
 
-    for (const auto& [name, index] : {std::pair{"card.bmp", 1}, std::pair{"card.jpg", 2}}) {
+    // File type by the filter; the resolution chosen under the name (300 dpi: 1075 pixels wide).
+    for (const auto& [name, index, option, width] :
+         {std::tuple{"card.bmp", 1, 0, 344}, std::tuple{"card.jpg", 2, 0, 344},
+          std::tuple{"card.png", 3, 1, 1075}}) {
         const QString file = Path(QString::fromLatin1(name));
-        Dialogs.Answers = {{true, file, index}};
+        Dialogs.Answers = {{true, file, index, option}};
         again.Action(QStringLiteral("actExport"))->trigger();
         EXPECT_EQ(Dialogs.Asked.back().Filter,
-                  QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG イメージファイル (*.jpg)|*.jpg"));
+                  QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG イメージファイル (*.jpg)|*.jpg|PNG "
+                                 "イメージファイル (*.png)|*.png"));
+        EXPECT_EQ(Dialogs.Asked.back().Options.size(), 3);
         QImage image(file);
         ASSERT_FALSE(image.isNull()) << name;
         // 910 x 550 units of 0.1 mm at 100 % on the screen's resolution.
         EXPECT_GT(image.width(), image.height()) << name;
+        EXPECT_EQ(image.width(), width) << name;
         // The rectangle's 1 mm black frame crosses the row 10 mm down near
         // its left edge, 2 mm in; the card is white beyond it.
         const int row = image.height() * 100 / 550;
@@ -239,6 +300,44 @@ TEST_F(MainWindowTest, SheetViewIsRememberedAndExportWritesTheCard) {
         EXPECT_GT(qGray(image.pixel(image.width() * 100 / 910, row)), 200) << name;
         EXPECT_GT(qGray(image.pixel(image.width() - 3, image.height() - 3)), 200) << name;
     }
+}
+
+// A card that cannot be read shows as such, never as an empty card, and the
+// sheet view draws the others; leaving it writes nothing over its bytes.
+TEST_F(MainWindowTest, AnUnreadableCardShowsAsUnreadable) {
+    const QString good = Path(QStringLiteral("good.xv4"));
+    const QString bad = Path(QStringLiteral("bad.xv4"));
+    {
+        TDocumentSession other(&Catalogue, nullptr);
+        other.NewDocument({std::nullopt, false, true});
+        for (int card = 0; card < 2; ++card) {
+            TOwnedDOList objects;
+            objects.Give(std::make_unique<TLORect>()).SetRect({10, 10, 300 + card, 200});
+            other.Document().SaveCard(card, objects);
+        }
+        ASSERT_TRUE(other.SaveTo(good));
+    }
+    const QByteArray damaged = WriteWithDamagedCard(good, bad, 0);
+    ASSERT_FALSE(damaged.isEmpty());
+    Window->OpenOnStart({bad});
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("シート「表面」のカード 1 を読み込めません")));
+    EXPECT_EQ(Window->Session().FileName(), bad);
+    EXPECT_EQ(Window->CardView().Site(), nullptr);
+    auto* unreadable = Window->CardView().findChild<QLabel*>(QStringLiteral("lblUnreadable"));
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_FALSE(unreadable->pixmap().isNull());
+    EXPECT_TRUE(unreadable->toolTip().contains(QStringLiteral("カード 1")));
+
+    Window->ShowSheet();
+    Window->SelectCard(1);
+    Window->ShowLayout();
+    ASSERT_NE(Window->CardView().Site(), nullptr);
+    EXPECT_EQ(Window->CardView().Site()->ObjectCount(), 1);
+    ASSERT_TRUE(Window->Session().Save());
+    TLabelData saved;
+    saved.Load(bad);
+    EXPECT_EQ(saved.CardStream(0, false, false)->ReadAll(), damaged);
 }
 
 TEST_F(MainWindowTest, ADroppedFileOpens) {
