@@ -146,8 +146,8 @@ TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     EXPECT_EQ(first.keys(), second.keys());
     for (auto it = first.begin(); it != first.end(); ++it) {
         // The save time moves.
-        if (!it.key().endsWith(QStringLiteral("DataInfo")))
-            EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
+        if (it.key().endsWith(QStringLiteral("DataInfo"))) continue;
+        EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
     }
 
     const QImage before = Drawn(original);
