@@ -7,6 +7,8 @@
 #include "editing/DrawSite.h"
 #include "editing/GhostList.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
