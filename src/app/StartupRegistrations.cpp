@@ -6,6 +6,8 @@
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
 #include "document/DocumentClasses.h"
+#include "editing/GhostDesigners.h"
+#include "editing/StandardEditDSA.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/ObjectBlend.h"
 #include "objects/ObjectClasses.h"
@@ -41,8 +43,13 @@ void InstallStartupServices() {
     RegisterPictureFormats();
     InstallObjectBlendPainter();
     SetPaintFailureReporter(&ReportPaintFailure);
+    InstallUndoRecording();
+    TStandardEditDSA::SetMacroExpander([](const QString& text) { return Expand(text); });
+    TDrawSiteActionBase::SetErrorReporter([](const std::exception& error) {
+        if (TAppFrame* frame = AppFrame()) frame->HandleException(error);
+    });
 }
 
-void RegisterStartupDesigners() { DODesigners().Register(std::make_shared<TLOCreator>()); }
+void RegisterStartupDesigners() { RegisterGhostDesigners(std::make_shared<TLOCreator>()); }
 
 } // namespace vellum

@@ -5,6 +5,7 @@
 
 #include "base/Numerics.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
