@@ -117,10 +117,19 @@ void TCurveGhost::MoveBulge(TShiftState shift, TPoint delta) {
     // Wrapped on a circle about the card centre, keeping the curve's length.
     const TPoint c = site ? TPoint{site->LogWidth() / 2, site->LogHeight() / 2} : TPoint{0, 0};
     const double h = std::max(50.0, std::hypot(double(p.X - c.X), double(p.Y - c.Y)));
+    // The arc's record runs with increasing angles: from S or, bent the
+    // other way, from E.
     TArcRecord arc = g.ArcFromPoints(FS, FM, FE);
-    double start = arc.StartAngle;
-    double end = arc.EndAngle;
-    while (end < start) end += 2 * Pi;
+    const auto raised = [](double angle, double from) {
+        while (angle < from) angle += 2 * Pi;
+        return angle;
+    };
+    const double middle = std::atan2(double(FM.Y - arc.Centre.Y), double(FM.X - arc.Centre.X));
+    const bool reversed =
+        raised(middle, arc.StartAngle) > raised(arc.EndAngle, arc.StartAngle) && arc.Radius >= 1;
+    if (reversed) arc = g.ArcFromPoints(FE, FM, FS);
+    const double start = arc.StartAngle;
+    const double end = raised(arc.EndAngle, start);
     const double half = arc.Radius < 1 || arc.Radius > 7999
                             ? std::hypot(double(FS.X - FE.X), double(FS.Y - FE.Y)) / 2
                             : arc.Radius * (end - start) / 2;
@@ -128,8 +137,8 @@ void TCurveGhost::MoveBulge(TShiftState shift, TPoint delta) {
     TArcRecord wrapped{c, RoundI(h), direction - half / h, direction + half / h};
     TPoint s, m, e;
     g.ArcPoints(wrapped, s, m, e);
-    curve->SetStartPoint(s);
-    curve->SetEndPoint(e);
+    curve->SetStartPoint(reversed ? e : s);
+    curve->SetEndPoint(reversed ? s : e);
     curve->SetThroughPoint(p);
 }
 

@@ -257,6 +257,71 @@ TEST_F(GhostTest, CurveEndsMoveInMirrorAndTheBulgeStaysWithinTheCard) {
     EXPECT_EQ(bent->Begun, 0); // the real curve is never bent itself
 }
 
+// The circle through three points, its angles brought into [0, 2 pi).
+TArcRecord TestArc(TPoint p, TPoint q, TPoint r) {
+    const double ax = q.X - p.X, ay = q.Y - p.Y, cx = r.X - p.X, cy = r.Y - p.Y;
+    const double d = 2 * (ax * cy - ay * cx);
+    const double ux = (cy * (ax * ax + ay * ay) - ay * (cx * cx + cy * cy)) / d;
+    const double uy = (ax * (cx * cx + cy * cy) - cx * (ax * ax + ay * ay)) / d;
+    const auto angle = [](double y, double x) {
+        const double a = std::atan2(y, x);
+        return a < 0 ? a + 2 * std::numbers::pi : a;
+    };
+    return {{p.X + RoundI(ux), p.Y + RoundI(uy)},
+            RoundI(std::hypot(ux, uy)),
+            angle(-uy, -ux),
+            angle(r.Y - p.Y - uy, r.X - p.X - ux)};
+}
+void TestArcPoints(const TArcRecord& arc, TPoint& start, TPoint& middle, TPoint& end) {
+    const auto at = [&arc](double a) {
+        return TPoint{arc.Centre.X + RoundI(arc.Radius * std::cos(a)),
+                      arc.Centre.Y + RoundI(arc.Radius * std::sin(a))};
+    };
+    start = at(arc.StartAngle);
+    middle = at((arc.StartAngle + arc.EndAngle) / 2);
+    end = at(arc.EndAngle);
+}
+
+TEST_F(GhostTest, InArcModeTheBulgeWrapsTheCurveRoundTheCardCentre) {
+    SetCurveGeometry({&TestBulge, &TestMidPoint, &TestArc, &TestArcPoints});
+    const auto reset = qScopeGuard([] { SetCurveGeometry({}); });
+    MoveMode().CircumMove = true;
+    const TPoint c{455, 275};
+    const double length = 250 * 2 * std::atan2(200.0, 150.0); // radius 250 about (300, 450)
+    const struct {
+        TPoint Pointer;
+        double Radius;
+    } cases[] = {{{455, -25}, 300}, {{855, 275}, 400}, {{465, 275}, 50}};
+    for (const auto& k : cases) {
+        for (bool flipped : {false, true}) {
+            auto* curve = new TTestCurve(&Site);
+            curve->From = flipped ? TPoint{500, 300} : TPoint{100, 300};
+            curve->To = flipped ? TPoint{100, 300} : TPoint{500, 300};
+            curve->Through = {300, 200};
+            Site.PlaceObject(*curve);
+            Drag(std::make_unique<TCurveGhost>(*curve, TCurveGhost::BulgeHandle), curve->Through,
+                 {k.Pointer.X - 300, k.Pointer.Y - 200});
+            const auto radius = [&c](TPoint p) { return std::hypot(p.X - c.X, p.Y - c.Y); };
+            EXPECT_NEAR(radius(curve->From), k.Radius, 1.5) << k.Pointer.X;
+            EXPECT_NEAR(radius(curve->To), k.Radius, 1.5) << k.Pointer.X;
+            const double turned =
+                std::abs(std::remainder(std::atan2(curve->To.Y - c.Y, curve->To.X - c.X) -
+                                            std::atan2(curve->From.Y - c.Y, curve->From.X - c.X),
+                                        2 * std::numbers::pi));
+            // The same length, where the curve does not wrap more than half round.
+            if (length / k.Radius < std::numbers::pi) {
+                EXPECT_NEAR(k.Radius * turned, length, 3) << k.Pointer.X;
+            }
+            // Wrapped over the top, the start stays on the side it was.
+            if (k.Pointer.Y < 0) {
+                EXPECT_EQ(curve->From.X < curve->To.X, !flipped);
+            }
+            EXPECT_EQ(curve->Through, k.Pointer);
+            delete curve;
+        }
+    }
+}
+
 TEST_F(GhostTest, DrawingANewObjectAddsItOrFreesIt) {
     auto* shape = new TTurnShape(&Site);
     shape->SetVisible(false);
