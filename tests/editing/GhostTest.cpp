@@ -347,5 +347,27 @@ TEST_F(GhostTest, DrawingANewObjectAddsItOrFreesIt) {
     EXPECT_EQ(Site.ObjectCount(), 1);
 }
 
+TEST_F(GhostTest, APressOnTheSiteDrawsTheObjectTheFactoryLeftWaiting) {
+    auto designer = std::make_shared<TDORectGhostDesigner>();
+    DODesigners().Register(designer);
+    const auto unregister = qScopeGuard([&designer] { DODesigners().Unregister(designer.get()); });
+    TTurnShape& inside = AddTurn({150, 150, 160, 160});
+    auto* shape = new TTurnShape(&Site);
+    shape->SetVisible(false);
+    Site.PlaceObject(*shape);
+    ASSERT_TRUE(DODesigners().StartGhost(shape, -2));
+
+    // A band would take the small object; the waiting ghost alone takes the press.
+    Site.MouseDown(TMouseButton::mbLeft, 0, {38, 38});
+    EXPECT_EQ(GhostList().Count(), 1);
+    Site.MouseMove(ssLeft, {100, 80});
+    Site.MouseUp(TMouseButton::mbLeft, 0, {100, 80});
+    EXPECT_TRUE(shape->Visible());
+    EXPECT_TRUE(shape->Selected());
+    EXPECT_GT(shape->FrameRect().Width(), 150);
+    EXPECT_FALSE(inside.Selected());
+    EXPECT_EQ(ActionList().UndoCaption(), QStringLiteral("追加"));
+}
+
 } // namespace
 } // namespace vellum::test
