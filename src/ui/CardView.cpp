@@ -34,7 +34,10 @@ TCardView::TCardView(QWidget* parent)
     UpdateEditActions();
 }
 
-TCardView::~TCardView() = default;
+TCardView::~TCardView() {
+    // The steps refer to this view's card; none outlives it.
+    ActionList().Clear();
+}
 
 TDrawSite* TCardView::Site() const { return FView ? &FView->Site() : nullptr; }
 
