@@ -6,6 +6,8 @@
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
 #include "document/DocumentClasses.h"
+#include "editing/GhostDesigners.h"
+#include "editing/StandardEditDSA.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/ImageFile.h"
 #include "imaging/ObjectBlend.h"
@@ -47,8 +49,13 @@ void InstallStartupServices() {
     if (TAppFrame* frame = AppFrame())
         SetImageLimitSize(frame->ReadInteger(QStringLiteral("ImageLimitSize"), 1500));
     InstallPicturePaster();
+    InstallUndoRecording();
+    TStandardEditDSA::SetMacroExpander([](const QString& text) { return Expand(text); });
+    TDrawSiteActionBase::SetErrorReporter([](const std::exception& error) {
+        if (TAppFrame* frame = AppFrame()) frame->HandleException(error);
+    });
 }
 
-void RegisterStartupDesigners() { DODesigners().Register(std::make_shared<TLOCreator>()); }
+void RegisterStartupDesigners() { RegisterGhostDesigners(std::make_shared<TLOCreator>()); }
 
 } // namespace vellum

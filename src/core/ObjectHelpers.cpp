@@ -8,20 +8,23 @@
 
 namespace vellum {
 
-void KeepObjectsInside(const TDOList& objects, const TRect& area) {
+TPoint InsideShift(const TRect& bounds, const TRect& area) {
     constexpr int32_t Margin = 10;
     auto shift = [](int32_t c, int32_t low, int32_t high) {
         if (c < low + Margin) return low - c + Margin;
         if (c > high - Margin) return high - c - Margin;
         return 0;
     };
+    const TPoint c = RectCenter(bounds);
+    return {shift(c.X, area.Left, area.Right), shift(c.Y, area.Top, area.Bottom)};
+}
+
+void KeepObjectsInside(const TDOList& objects, const TRect& area) {
     for (TDrawObject* object : objects) {
         auto* e = object ? object->Capability<IDOEncloseBounds>() : nullptr;
         if (!e) continue;
-        const TPoint c = RectCenter(e->GetBounds());
-        const int32_t dx = shift(c.X, area.Left, area.Right);
-        const int32_t dy = shift(c.Y, area.Top, area.Bottom);
-        if (dx != 0 || dy != 0) e->Offset(dx, dy);
+        const TPoint d = InsideShift(e->GetBounds(), area);
+        if (d.X != 0 || d.Y != 0) e->Offset(d.X, d.Y);
     }
 }
 

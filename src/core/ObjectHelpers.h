@@ -10,6 +10,8 @@ class TDOList;
 class TDrawObject;
 class TOwnedDOList;
 
+// The shift that brings the centre of bounds to at least 1 mm inside area.
+TPoint InsideShift(const TRect& bounds, const TRect& area);
 // Moves each object whose bounds' centre lies less than 1 mm inside area
 // back to 1 mm inside.
 void KeepObjectsInside(const TDOList& objects, const TRect& area);

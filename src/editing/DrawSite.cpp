@@ -472,7 +472,7 @@ void TDrawSite::ObjectMouseDown(TMouseButton button, TShiftState shift, TDrawObj
     }
     if (button == TMouseButton::mbLeft) {
         FClicked = object;
-        if (!GhostList().Active()) {
+        if (!GhostList().Active() && GhostList().Count() == 0) {
             TDOList selected;
             SelectedObjects(selected);
             const int index = selected.Count() < 2 ? handleIndex : -1;
@@ -495,7 +495,8 @@ void TDrawSite::SurfaceMouseDown(TMouseButton button, TShiftState shift, TPoint 
     const TPoint logical = DeviceToLogical(point);
     // A press on a handle may lie outside its object's own hit area.
     TDrawObject* o = pressed ? pressed : ObjectAt(logical);
-    if (!o || !o->Selectable()) {
+    // A ghost already waiting (a new object to draw) takes the press alone.
+    if ((!o || !o->Selectable()) && GhostList().Count() == 0) {
         if (!(shift & ssShift)) SelectAll(false);
         GhostList().Add(std::make_unique<TSelectGhost>());
     }

@@ -1,21 +1,29 @@
 #pragma once
 // The card view: one card of the current sheet on a draw site at a zoom of
 // the user's choice. Edits stay on the site until the document asks for
-// them (Commit).
+// them (Commit); each edit is a step of the undo history, which starts
+// afresh with every card shown or stored.
 
 #include <QScrollArea>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
 
 namespace vellum {
 
 class TDrawSite;
 class TDrawSiteView;
 class TLabelData;
+class TListener;
+class TStandardEditDSA;
 
 class TCardView : public QScrollArea {
 public:
     explicit TCardView(QWidget* parent = nullptr);
+    ~TCardView() override;
 
     // Shows card (of the current sheet) afresh; pending edits are dropped,
     // so commit first.
@@ -38,13 +46,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
+    // The edit commands on the shown card ("dsaUndo", "dsaCopy", ...); their
+    // shortcuts work while the card has the focus.
+    const std::vector<TStandardEditDSA*>& EditActions() const { return FEditActions; }
+    QAction* EditAction(const QString& name) const;
+    // Enables and names the commands for the card's state and the history.
+    void UpdateEditActions();
+
 private:
     // The zoom at which the card of logical size fills the view.
     int FitZoom(int logWidth, int logHeight) const;
+    void ScheduleUpdate();
 
     TDrawSiteView* FView = nullptr;
     int FCard = -1;
     int FZoom = 100;
+    std::vector<TStandardEditDSA*> FEditActions;
+    std::unique_ptr<TListener> FSiteListener;
+    bool FUpdatePending = false;
 };
 
 } // namespace vellum

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,7 +72,8 @@ Qt::CursorShape ShapeFor(TCursor cursor) {
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {}) {
     TShiftState s = 0;
     if (modifiers & Qt::ShiftModifier) s |= ssShift;
-    if (modifiers & Qt::AltModifier) s |= ssAlt;
+    // Window managers often keep Alt+drag for themselves: Meta serves as Alt.
+    if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) s |= ssAlt;
     if (modifiers & Qt::ControlModifier) s |= ssCtrl;
     if (buttons & Qt::LeftButton) s |= ssLeft;
     if (buttons & Qt::RightButton) s |= ssRight;
@@ -101,7 +103,7 @@ TShiftState ShiftAfterKey(const QKeyEvent* event, bool pressed) {
     TShiftState s = ShiftOf(event->modifiers());
     TShiftState key = 0;
     if (event->key() == Qt::Key_Shift) key = ssShift;
-    if (event->key() == Qt::Key_Alt) key = ssAlt;
+    if (event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta) key = ssAlt;
     if (event->key() == Qt::Key_Control) key = ssCtrl;
     return pressed ? s | key : s & ~key;
 }
@@ -125,6 +127,24 @@ QCursor CursorFor(TCursor cursor) {
 }
 
 void RegisterCursor(TCursor cursor, const QCursor& shape) { CustomCursors().insert(cursor, shape); }
+
+void RegisterProgramCursors() {
+    if (CustomCursors().contains(3)) return;
+    // A three-quarter circle with an arrow head, black on a white rim.
+    QPixmap shape(24, 24);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [colour, width] : {std::pair{Qt::white, 4}, std::pair{Qt::black, 2}}) {
+            p.setPen(QPen(colour, width));
+            p.drawArc(QRect(5, 5, 14, 14), 90 * 16, 270 * 16);
+            p.drawLine(12, 5, 16, 1);
+            p.drawLine(12, 5, 16, 9);
+        }
+    }
+    RegisterCursor(3, QCursor(shape, 12, 12));
+}
 
 void PaintSite(TDrawSite& site, QPainter& painter, TCanvasTarget target, const QRect& rect) {
     painter.save();

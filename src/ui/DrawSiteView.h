@@ -19,6 +19,8 @@ namespace vellum {
 QCursor CursorFor(TCursor cursor);
 // A cursor of the program's own under a positive identifier.
 void RegisterCursor(TCursor cursor, const QCursor& shape);
+// The program's own cursors: "Rotate" (3), shown over rotation handles.
+void RegisterProgramCursors();
 
 // Paints the part rect (site pixels) of the site on a painter whose origin
 // is the site's top-left: background, children in z-order, the border, and

@@ -13,12 +13,14 @@
 #include "commands/ProfileDBFile.h"
 #include "core/DODesigner.h"
 #include "document/LabelData.h"
+#include "editing/ActionList.h"
 #include "editing/DrawSite.h"
 #include "editing/GhostList.h"
 #include "paper/PaperInfo.h"
 #include "profile/ProfileDB2.h"
 #include "ui/AboutForm.h"
 #include "ui/CardView.h"
+#include "ui/DrawSiteView.h"
 #include "ui/EnvironmentForm.h"
 #include "ui/HintSwitch.h"
 #include "ui/PrintCommand.h"
@@ -123,6 +125,7 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
         ShowLayout();
     };
 
+    RegisterProgramCursors();
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -304,6 +307,22 @@ void TfrmMain::CreateMenus() {
     file->addSeparator();
     file->addAction(Action(QStringLiteral("actExit")));
 
+    QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    for (const char* name : {"dsaUndo", "dsaRedo", "", "dsaCut", "dsaCopy", "dsaPaste", "dsaClear", "",
+                             "dsaSelectAll", "", "dsaBringToFront", "dsaSendToBack"}) {
+        if (!*name)
+            edit->addSeparator();
+        else
+            edit->addAction(FCardView->EditAction(QString::fromLatin1(name)));
+    }
+    // The captions name the step that undo and redo would take.
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+        FCardView->UpdateEditActions();
+        if (SheetShown())
+            for (QAction* action : FCardView->actions()) action->setEnabled(false);
+    });
+
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(Action(QStringLiteral("actLayout")));
     view->addAction(Action(QStringLiteral("actSheet")));
@@ -456,6 +475,7 @@ void TfrmMain::OpenOnStart(const QStringList& arguments) {
 void TfrmMain::ShowLayout() {
     CommitEdits();
     GhostList().Clear();
+    ActionList().Clear();
     FSession->Document().SetSheetMode(false);
     FStack->setCurrentWidget(FCardView);
     ReloadView();
@@ -465,6 +485,7 @@ void TfrmMain::ShowLayout() {
 void TfrmMain::ShowSheet() {
     CommitEdits();
     GhostList().Clear();
+    ActionList().Clear();
     FSession->Document().SetSheetMode(true);
     FStack->setCurrentWidget(FSheetPage);
     ReloadView();
