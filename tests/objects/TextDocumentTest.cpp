@@ -12,14 +12,12 @@
 #include "document/DocumentClasses.h"
 #include "document/LabelData.h"
 #include "paper/FaceInfo.h"
-#include "paper/MatrixPaperInfo.h"
 #include "paper/PaperClasses.h"
 #include "platform/PainterCanvas.h"
 #include "render/CardRenderer.h"
 
 #include <QDir>
 #include <QImage>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -116,14 +114,7 @@ TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     TOwnedDOList original;
     AddTexts(original);
     TLabelData doc;
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    paper.SetPaperName(QStringLiteral("名刺用紙"));
-    doc.SetPaper(&paper);
+    test::SetCardPaper(doc);
     doc.SaveCard(0, original);
     doc.Save(PathOf("first.xv4"));
     // VELLUM_KEEP_DOCUMENT=file keeps the document for a look in the program.
@@ -141,14 +132,7 @@ TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     reopened.SaveCard(0, loaded);
     ReverseList(loaded);
     reopened.Save(PathOf("second.xv4"));
-    const QMap<QString, QByteArray> first = test::StreamsOf(PathOf("first.xv4"));
-    const QMap<QString, QByteArray> second = test::StreamsOf(PathOf("second.xv4"));
-    EXPECT_EQ(first.keys(), second.keys());
-    for (auto it = first.begin(); it != first.end(); ++it) {
-        // The save time moves.
-        if (it.key().endsWith(QStringLiteral("DataInfo"))) continue;
-        EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
-    }
+    test::ExpectSameStreams(PathOf("first.xv4"), PathOf("second.xv4"));
 
     const QImage before = Drawn(original);
     const QImage after = Drawn(loaded);
