@@ -42,16 +42,16 @@ public:
     // Ctrl and the wheel: +1 to zoom in, -1 to zoom out.
     std::function<void(int direction)> OnZoomStep;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
     // The edit commands on the shown card ("dsaUndo", "dsaCopy", ...); their
     // shortcuts work while the card has the focus.
     const std::vector<TStandardEditDSA*>& EditActions() const { return FEditActions; }
     QAction* EditAction(const QString& name) const;
     // Enables and names the commands for the card's state and the history.
     void UpdateEditActions();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The zoom at which the card of logical size fills the view.
