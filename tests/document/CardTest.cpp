@@ -126,7 +126,8 @@ TEST_F(DocumentTest, ACardOfAnotherClassIsRefused) {
         WriteComponentRes(*card, QStringLiteral("LabelData"), paper);
     }
     TOwnedDOList back;
-    EXPECT_THROW(doc.LoadCard(0, back), EFilerError);
+    // Refused with a message that names the card.
+    EXPECT_THROW(doc.LoadCard(0, back), EReadError);
     EXPECT_TRUE(back.Empty());
 }
 
