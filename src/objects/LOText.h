@@ -1,8 +1,8 @@
 #pragma once
 // The free text of a card: lines in a font laid out by the text engine in
-// the frame, turned about the frame's centre, filled with a colour
-// specification, optionally outlined, shadowed and warped by a distortion
-// pattern. The base of every text kind a card holds.
+// the frame, turned about the frame's centre, filled with a plain colour,
+// gradient or picture, optionally outlined, shadowed and warped by a
+// distortion pattern. The base of every text kind a card holds.
 
 #include "core/Capabilities.h"
 #include "core/LORectBase.h"
