@@ -14,13 +14,18 @@ TStorage::TStorage(std::shared_ptr<TCompoundNode> tree, QString fileName, bool r
 }
 
 std::unique_ptr<TStorage> TStorage::OpenStorageFile(const QString& fileName, bool readOnly, int newFileMode) {
-    if (QFileInfo::exists(fileName))
-        return std::unique_ptr<TStorage>(
-            new TStorage(LoadCompoundFile(fileName), fileName, readOnly, newFileMode));
-    // A new file is created at once, as the storage system does.
-    auto tree = TCompoundNode::NewRoot();
-    SaveCompoundFile(*tree, fileName, newFileMode);
-    return std::unique_ptr<TStorage>(new TStorage(std::move(tree), fileName, readOnly, newFileMode));
+    TCompoundLayout layout;
+    std::shared_ptr<TCompoundNode> tree;
+    if (QFileInfo::exists(fileName)) {
+        tree = LoadCompoundFile(fileName, readOnly ? nullptr : &layout);
+    } else {
+        // A new file is created at once, as the storage system does.
+        tree = TCompoundNode::NewRoot();
+        SaveCompoundFile(*tree, fileName, newFileMode, &layout);
+    }
+    std::unique_ptr<TStorage> storage(new TStorage(std::move(tree), fileName, readOnly, newFileMode));
+    storage->FLayout = std::move(layout);
+    return storage;
 }
 
 TStorage::~TStorage() {
@@ -68,8 +73,10 @@ void TStorage::GetStreamNames(TStringList& list) const {
 
 void TStorage::Commit() {
     if (FReadOnly || FGeneration == FCommitted) return;
-    // A file removed meanwhile comes back with the mode of a new file.
-    SaveCompoundFile(*FTree, FFileName, FNewFileMode);
+    // A file removed or replaced meanwhile, or one with much dead space, is
+    // written whole (a removed one comes back with the mode of a new file).
+    if (!AppendCompoundFile(*FTree, FFileName, FLayout))
+        SaveCompoundFile(*FTree, FFileName, FNewFileMode, &FLayout);
     FCommitted = FGeneration;
 }
 

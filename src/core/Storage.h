@@ -1,8 +1,10 @@
 #pragma once
 // One compound file opened by name, with a read-only switch. The tree is held
-// in memory and committed to the file whole and atomically.
+// in memory; a commit appends what changed and then switches the file's
+// header over, so the file always reads as one committed state.
 
 #include "base/StringList.h"
+#include "platform/CompoundLayout.h"
 #include "platform/CompoundNode.h"
 
 #include <QString>
@@ -44,6 +46,7 @@ private:
     void CheckWritable() const;
 
     std::shared_ptr<TCompoundNode> FTree;
+    TCompoundLayout FLayout;
     QString FFileName;
     bool FReadOnly;
     int FNewFileMode;

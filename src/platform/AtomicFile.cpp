@@ -63,12 +63,6 @@ QString Reason(int error) {
     }
 }
 
-[[noreturn]] void Raise(const QString& fileName, int error) {
-    const QString reason = Reason(error);
-    throw EFileWriteError(Format(QStringLiteral("ファイル %s を保存できません（%s）"), fileName, reason),
-                          ErrnoCode(error), reason);
-}
-
 bool WriteAll(int fd, const char* p, qsizetype n) {
     while (n > 0) {
         const ssize_t done = ::write(fd, p, size_t(std::min<qsizetype>(n, 1 << 30)));
@@ -120,6 +114,12 @@ void RemoveStaleTemporaries(const QString& target) {
 
 } // namespace
 
+void RaiseFileWriteError(const QString& fileName, int error) {
+    const QString reason = Reason(error);
+    throw EFileWriteError(Format(QStringLiteral("ファイル %s を保存できません（%s）"), fileName, reason),
+                          ErrnoCode(error), reason);
+}
+
 QString TemporaryPrefix(const QString& fileName) {
     return Format(QStringLiteral(".~%.8x."), NameTag(QFile::encodeName(QFileInfo(fileName).fileName())));
 }
@@ -130,7 +130,7 @@ TAtomicFile::TAtomicFile(const QString& fileName, int newFileMode)
     const QByteArray target = QFile::encodeName(FResolved);
     struct stat st {};
     const bool exists = ::stat(target.constData(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) Raise(fileName, EISDIR);
+    if (exists && S_ISDIR(st.st_mode)) RaiseFileWriteError(fileName, EISDIR);
     // Root may write anything; a file nobody may write is still not replaced.
     if (exists && (st.st_mode & 0222) == 0)
         throw EFileWriteError(Format(QStringLiteral("ファイル %s は読み取り専用のため保存できません"),
@@ -140,7 +140,7 @@ TAtomicFile::TAtomicFile(const QString& fileName, int newFileMode)
     // A short name: the target's name may already be as long as the system allows.
     FTemporary = QFile::encodeName(info.absolutePath() + u'/' + TemporaryPrefix(FResolved)) + "XXXXXX";
     FHandle = ::mkstemp(FTemporary.data());
-    if (FHandle < 0) Raise(fileName, errno);
+    if (FHandle < 0) RaiseFileWriteError(fileName, errno);
     // The new file gets the old file's permissions, or the usual ones for a new file.
     if (exists) {
         FMode = st.st_mode & 07777;
@@ -166,7 +166,7 @@ void TAtomicFile::Write(const QByteArray& bytes) {
     if (FHandle < 0 || WriteAll(FHandle, bytes.constData(), bytes.size())) return;
     const int error = errno ? errno : EIO;
     Discard();
-    Raise(FFileName, error);
+    RaiseFileWriteError(FFileName, error);
 }
 
 void TAtomicFile::Commit() {
@@ -180,7 +180,7 @@ void TAtomicFile::Commit() {
     if (!error && ::rename(FTemporary.constData(), target.constData()) != 0) error = errno;
     if (error) {
         ::unlink(FTemporary.constData());
-        Raise(FFileName, error);
+        RaiseFileWriteError(FFileName, error);
     }
     // Make the rename itself durable.
     const QString folder = QFileInfo(FResolved).absolutePath();

@@ -62,6 +62,9 @@ private:
     unsigned FMode = 0;
 };
 
+// Raises the EFileWriteError of a failed write of fileName with errno error.
+[[noreturn]] void RaiseFileWriteError(const QString& fileName, int error);
+
 // The short name the temporaries of a target start with (in its folder).
 QString TemporaryPrefix(const QString& fileName);
 

@@ -9,7 +9,7 @@
 
 namespace vellum {
 
-std::shared_ptr<TCompoundNode> LoadCompoundFile(const QString& fileName) {
+std::shared_ptr<TCompoundNode> LoadCompoundFile(const QString& fileName, TCompoundLayout* layout) {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile())
         throw EOleSysError(Format(QStringLiteral("ファイル %s が見つかりません"), fileName),
@@ -23,11 +23,14 @@ std::shared_ptr<TCompoundNode> LoadCompoundFile(const QString& fileName) {
         throw EOleSysError(Format(QStringLiteral("ファイル %s を読み込めません（%s）"), fileName,
                                   file.errorString()),
                            stg::kReadFault);
-    return ReadCompoundFile(image);
+    return ReadCompoundFile(image, layout);
 }
 
-void SaveCompoundFile(const TCompoundNode& root, const QString& fileName, int newFileMode) {
-    WriteFileAtomically(fileName, WriteCompoundFile(root), newFileMode);
+void SaveCompoundFile(const TCompoundNode& root, const QString& fileName, int newFileMode,
+                      TCompoundLayout* layout) {
+    TCompoundLayout written;
+    WriteFileAtomically(fileName, WriteCompoundFile(root, layout ? &written : nullptr), newFileMode);
+    if (layout) *layout = std::move(written);
 }
 
 } // namespace vellum

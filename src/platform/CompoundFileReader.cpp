@@ -5,6 +5,7 @@
 #include "base/Stream.h"
 #include "platform/CompoundFileFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,7 @@ using namespace cfb;
 
 class TReader {
 public:
-    explicit TReader(QByteArrayView image) : FImage(image) {}
+    TReader(QByteArrayView image, TCompoundLayout* layout) : FImage(image), FLayout(layout) {}
     std::shared_ptr<TCompoundNode> Read();
 
 private:
@@ -52,6 +53,8 @@ private:
     QString EntryLabel(uint32_t id) const;
 
     QByteArrayView FImage;
+    // Filled while reading when asked for; only version 3 files can be appended to.
+    TCompoundLayout* FLayout;
     uint8_t FHeader[kHeaderSize];
     int FVersion = 3;
     uint32_t FSectorSize = 512;
@@ -264,9 +267,18 @@ void TReader::ReadMiniStream() {
                     size_t(std::min<uint64_t>(FSectorSize, root.Size - at)));
     }
     FMiniUsed.assign(size_t(padded / kMiniSectorSize), 0);
+    if (FLayout) {
+        FLayout->MiniStreamSectors = chain;
+        FLayout->MiniSectorCount = uint32_t(padded / kMiniSectorSize);
+    }
 }
 
 void TReader::ReadStreamData(const TEntry& entry, uint32_t id, QByteArray& data) {
+    auto place = [this, &data](std::vector<uint32_t> chain, bool mini) {
+        if (FLayout)
+            FLayout->Streams.emplace(data.constData(),
+                                     TCompoundLayout::TPlaced{data, std::move(chain), mini});
+    };
     if (entry.Size == 0) return;
     auto what = [this, id] { return EntryLabel(id); };
     if (entry.Size > uint64_t(FImage.size()))
@@ -283,6 +295,7 @@ void TReader::ReadStreamData(const TEntry& entry, uint32_t id, QByteArray& data)
             std::memcpy(data.data() + at, FMiniStream.constData() + qsizetype(chain[s]) * kMiniSectorSize,
                         size_t(std::min<uint64_t>(kMiniSectorSize, entry.Size - at)));
         }
+        place(chain, true);
         return;
     }
     const std::vector<uint32_t> chain = Chain(entry.Start, what);
@@ -294,6 +307,7 @@ void TReader::ReadStreamData(const TEntry& entry, uint32_t id, QByteArray& data)
         std::memcpy(data.data() + at, Sector(chain[s]),
                     size_t(std::min<uint64_t>(FSectorSize, entry.Size - at)));
     }
+    place(chain, false);
 }
 
 std::shared_ptr<TCompoundNode> TReader::BuildTree() {
@@ -347,11 +361,27 @@ std::shared_ptr<TCompoundNode> TReader::Read() {
     ReadFat();
     ReadDirectory();
     ReadMiniStream();
-    return BuildTree();
+    auto root = BuildTree();
+    if (FLayout) {
+        if (FVersion == 3) {
+            FLayout->Valid = true;
+            FLayout->SectorCount = FSectorCount;
+            FLayout->LiveSectors = uint64_t(std::count(FUsed.begin(), FUsed.end(), uint8_t(1)));
+            FLayout->Header = QByteArray(reinterpret_cast<const char*>(FHeader), kHeaderSize);
+        } else {
+            FLayout->Clear();
+        }
+    }
+    return root;
 }
 
 } // namespace
 
-std::shared_ptr<TCompoundNode> ReadCompoundFile(QByteArrayView image) { return TReader(image).Read(); }
+std::shared_ptr<TCompoundNode> ReadCompoundFile(QByteArrayView image, TCompoundLayout* layout) {
+    TCompoundLayout read;
+    auto root = TReader(image, layout ? &read : nullptr).Read();
+    if (layout) *layout = std::move(read);
+    return root;
+}
 
 } // namespace vellum

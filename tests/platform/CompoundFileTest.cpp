@@ -303,3 +303,116 @@ TEST(CompoundFile, ReadsAHandMadeVersion4File) {
     // Written back as version 3, the tree stays the same.
     EXPECT_TRUE(TCompoundNode::SameTree(*root, *RoundTrip(*root)));
 }
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Photos and small records like a profile database's, in a storage too.
+std::shared_ptr<TCompoundNode> RecordTree(int records) {
+    auto root = TCompoundNode::NewRoot();
+    for (int i = 0; i < records; ++i)
+        root->AddChild(TKind::Stream, QStringLiteral("%1").arg(i, 8, 16, QLatin1Char('0')))->Data() =
+            Pattern(i % 3 == 0 ? 50 * 1024 + i : 300 + i, i);
+    auto inner = root->AddChild(TKind::Storage, QStringLiteral("inner"));
+    inner->AddChild(TKind::Stream, QStringLiteral("note"))->Data() = Pattern(100, 1);
+    return root;
+}
+
+} // namespace
+
+TEST(CompoundFileAppend, OnlyChangedStreamsAreAppendedAndTheOldStateStaysReadable) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("db.cfb"));
+    auto root = RecordTree(60);
+    TCompoundLayout layout;
+    SaveCompoundFile(*root, file, -1, &layout);
+    ASSERT_TRUE(layout.Valid);
+
+    struct TChange {
+        const char* What;
+        std::function<void(TCompoundNode&)> Apply;
+    };
+    const TChange changes[] = {
+        {"a photo rewritten",
+         [](TCompoundNode& r) { r.Child(QStringLiteral("00000003"))->Data()[10] = 'x'; }},
+        {"a small record grows",
+         [](TCompoundNode& r) { r.Child(QStringLiteral("00000001"))->Data().append(Pattern(200, 9)); }},
+        {"a small record becomes large",
+         [](TCompoundNode& r) { r.Child(QStringLiteral("00000002"))->Data() = Pattern(5000, 3); }},
+        {"a record added",
+         [](TCompoundNode& r) { r.AddChild(TKind::Stream, QStringLiteral("new"))->Data() = "n"; }},
+        {"a record removed", [](TCompoundNode& r) { r.RemoveChild(QStringLiteral("00000004")); }},
+        {"a nested stream emptied",
+         [](TCompoundNode& r) {
+             r.Child(QStringLiteral("inner"))->Child(QStringLiteral("note"))->Data().clear();
+         }},
+    };
+    for (const TChange& change : changes) {
+        SCOPED_TRACE(change.What);
+        const QByteArray before = ReadAll(file);
+        const auto previous = ReadCompoundFile(before);
+        change.Apply(*root);
+        ASSERT_TRUE(AppendCompoundFile(*root, file, layout));
+        const QByteArray after = ReadAll(file);
+        EXPECT_TRUE(TCompoundNode::SameTree(*LoadCompoundFile(file), *root));
+        // Nothing of the previous state was overwritten but the header: a kill
+        // before the header is switched leaves the previous state.
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(after.mid(512, before.size() - 512), before.mid(512));
+        EXPECT_TRUE(TCompoundNode::SameTree(*ReadCompoundFile(before.left(512) + after.mid(512)), *previous));
+        // The photos that did not change are not written again (the file is about 1 MB).
+        EXPECT_LT(after.size() - before.size(), 80 * 1024);
+        // What a fresh reader takes from the file appends as well.
+        TCompoundLayout reread;
+        LoadCompoundFile(file, &reread);
+        EXPECT_EQ(reread.SectorCount, layout.SectorCount);
+        EXPECT_EQ(reread.LiveSectors, layout.LiveSectors);
+    }
+}
+
+TEST(CompoundFileAppend, DeadSpaceIsRewrittenAwayAndAStrangeFileIsNotTouched) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("db.cfb"));
+    auto root = RecordTree(30);
+    TCompoundLayout layout;
+    SaveCompoundFile(*root, file, -1, &layout);
+    const qint64 whole = ReadAll(file).size();
+    int appended = 0, refused = 0;
+    for (int round = 0; round < 200; ++round) {
+        root->Child(QStringLiteral("00000000"))->Data() = Pattern(50 * 1024, round);
+        if (AppendCompoundFile(*root, file, layout)) {
+            ++appended;
+        } else {
+            ++refused;
+            SaveCompoundFile(*root, file, -1, &layout);
+        }
+        ASSERT_LT(ReadAll(file).size(), 3 * whole) << round;
+    }
+    EXPECT_GT(appended, 150);
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(TCompoundNode::SameTree(*LoadCompoundFile(file), *root));
+
+    // Replaced behind the layout's back, or gone: nothing is written.
+    auto other = RecordTree(2);
+    const QByteArray foreign = WriteCompoundFile(*other);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    root->Child(QStringLiteral("00000001"))->Data() = "changed";
+    EXPECT_FALSE(AppendCompoundFile(*root, file, layout));
+    EXPECT_EQ(ReadAll(file), foreign);
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_FALSE(AppendCompoundFile(*root, file, layout));
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A version 4 file is rewritten whole once.
+    TCompoundLayout v4;
+    ReadCompoundFile(test::HandMadeV4(), &v4);
+    EXPECT_FALSE(v4.Valid);
+}

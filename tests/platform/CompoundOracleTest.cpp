@@ -142,6 +142,22 @@ TEST(CompoundFileOracle, OlefileReadsWhatWeWrite) {
     }
 }
 
+TEST(CompoundFileOracle, OlefileReadsAFileWeAppendedTo) {
+    const QString python = OlefilePython();
+    if (python.isEmpty()) GTEST_SKIP() << "python3-olefile is not installed";
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("appended.cfb"));
+    auto root = OracleTree(false);
+    TCompoundLayout layout;
+    SaveCompoundFile(*root, file, -1, &layout);
+    int seed = 100;
+    for (qsizetype size : {100, 5000, 70000}) {
+        root->AddChild(TKind::Stream, QStringLiteral("added%1").arg(size))->Data() = Pattern(size, ++seed);
+        ASSERT_TRUE(AppendCompoundFile(*root, file, layout));
+    }
+    EXPECT_EQ(OlefileListing(python, file), ListTree(*root));
+}
+
 TEST(CompoundFileOracle, GsfReadsWhatWeWrite) {
     const QString gsf = Gsf();
     if (gsf.isEmpty()) GTEST_SKIP() << "libgsf-bin is not installed";

@@ -3,20 +3,26 @@
 #include "../core/CoreTestKinds.h"
 #include "../support/TestCatalogue.h"
 #include "base/ClassRegistry.h"
+#include "base/StringList.h"
 #include "core/DOList.h"
 #include "document/DocumentClasses.h"
 #include "document/LabelData.h"
 #include "objects/LORect.h"
+#include "objects/LOTextMeishi.h"
 #include "objects/ObjectClasses.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/PaperClasses.h"
+#include "platform/FontEngine.h"
 #include "print/PhasedProgress.h"
 #include "print/PrintTarget.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,6 +174,57 @@ TEST_F(PrintSiteTest, ShapesStayVectorsAndOnlyABlendingCardBecomesAnImage) {
     }
     // One band for card 3, the same on both sheets and so kept once.
     EXPECT_EQ(Read(QStringLiteral("blend.pdf")).count("/Subtype /Image"), 1);
+}
+
+TEST_F(PrintSiteTest, PrintedTextsAreSelectableWordsOnEverySheet) {
+    if (!FontEngine().IsInstalled(QStringLiteral("IPAPGothic")) ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "needs the IPA fonts and pdftotext";
+    SetPaper(false, 0);
+    TOwnedDOList card;
+    const struct {
+        TRect Frame;
+        QString Line;
+        bool Vertical;
+    } texts[] = {{{60, 200, 700, 320}, QStringLiteral("山田 太郎"), false},
+                 {{60, 360, 700, 440}, QStringLiteral("Vellum Design Office"), false},
+                 {{780, 40, 880, 520}, QStringLiteral("東京都千代田区"), true}};
+    for (const auto& t : texts) {
+        auto& text = card.Give(std::make_unique<TLOTextMeishiV3>());
+        text.Font().SetName(QStringLiteral("IPAPGothic"));
+        text.Font().SetCharset(128);
+        text.Font().SetSize(14);
+        TStringList lines;
+        lines.SetItems({t.Line});
+        text.SetText(lines);
+        text.SetVertical(t.Vertical);
+        text.SetRect(t.Frame);
+    }
+    Doc.SetSeparatelyDesign(false);
+    Doc.SaveCard(0, card);
+    TPrintSpec job;
+    job.PageCount = 2;
+    job.AllFaces = true;
+    job.FixedProfile = true;
+    {
+        TPrintSite site(Doc, nullptr, job);
+        TPdfPrintTarget pdf(PathOf(QStringLiteral("texts.pdf")));
+        site.Execute(pdf);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-raw"), PathOf(QStringLiteral("texts.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString words = QString::fromUtf8(p.readAllStandardOutput());
+    // Ten cards on each of two sheets.
+    EXPECT_EQ(words.count(QStringLiteral("山田")), 20) << words.toStdString();
+    EXPECT_EQ(words.count(QStringLiteral("Vellum Design Office")), 20);
+    // A vertical column comes out a character per line.
+    QString joined = words;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(joined.count(QStringLiteral("東京都千代田区")), 20) << words.toStdString();
+    // Embedded subsets, not a whole Japanese face per page.
+    EXPECT_LT(QFileInfo(PathOf(QStringLiteral("texts.pdf"))).size(), 200 * 1024);
 }
 
 // Aborts the job once it has gone this far.
