@@ -1,12 +1,15 @@
-// Printing 100 sheets of ten cards to PDF: each card a filled rectangle and
-// a photo (a 1200 x 800 picture); wall time, peak memory and PDF bytes.
+// Printing 100 sheets of ten cards to PDF: each card a filled rectangle, a
+// photo (a 1200 x 800 picture) and three lines of text; wall time, peak
+// memory and PDF bytes.
 // VELLUM_BENCH_PDF=FILE keeps a copy of the PDF.
 #include "app/StartupRegistrations.h"
+#include "base/StringList.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "imaging/ColorSpec.h"
 #include "imaging/SafetyBitmap.h"
 #include "objects/LORect.h"
+#include "objects/LOTextMeishi.h"
 #include "paper/MatrixPaperInfo.h"
 #include "print/PrintSite.h"
 #include "print/PrintTarget.h"
@@ -75,6 +78,23 @@ void MakeDocument(TLabelData& doc) {
     picture.SetKind(TColorSpecKind::cskBitmap);
     photo.SetFillColor(picture);
     photo.SetFillInside(true);
+    const struct {
+        TRect Frame;
+        int Size;
+        const char16_t* Line;
+    } texts[] = {{{60, 60, 560, 130}, 9, u"営業部 課長"},
+                 {{60, 200, 560, 320}, 24, u"山田 太郎"},
+                 {{60, 420, 860, 490}, 8, u"TEL 03-1234-5678  yamada@example.jp"}};
+    for (const auto& t : texts) {
+        auto& text = card.Give(std::make_unique<TLOTextMeishiV3>());
+        text.Font().SetName(QStringLiteral("IPAPGothic"));
+        text.Font().SetCharset(128);
+        text.Font().SetSize(t.Size);
+        TStringList lines;
+        lines.SetItems({QString::fromUtf16(t.Line)});
+        text.SetText(lines);
+        text.SetRect(t.Frame);
+    }
     doc.SaveCard(0, card);
 }
 
