@@ -2,6 +2,7 @@
 
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
+#include "appgui/ActionIcons.h"
 #include "appgui/HistoryMenu.h"
 #include "appgui/RecentlyUsed.h"
 #include "appgui/WindowPlacement.h"
@@ -153,29 +154,7 @@ QAction* TfrmMain::AddAction(const char* name, const QString& caption, const QKe
     auto* action = new QAction(Expand(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    // Toolbar buttons and tooltips without the menu's accelerator and ellipsis.
-    QString icon = action->text();
-    icon.remove(QRegularExpression(QStringLiteral("\\(&.\\)|\\.\\.\\.$")));
-    action->setIconText(icon.remove(u'&'));
-    action->setToolTip(action->iconText());
-    // The desktop's icons by their freedesktop names (Breeze where it has none).
-    static const QHash<QString, QString> themeIcons{
-        {QStringLiteral("actNew"), QStringLiteral("document-new")},
-        {QStringLiteral("actOpen"), QStringLiteral("document-open")},
-        {QStringLiteral("actSave"), QStringLiteral("document-save")},
-        {QStringLiteral("actSaveAs"), QStringLiteral("document-save-as")},
-        {QStringLiteral("actPrint"), QStringLiteral("document-print")},
-        {QStringLiteral("actPrinterSetup"), QStringLiteral("document-print-preview")},
-        {QStringLiteral("actExit"), QStringLiteral("application-exit")},
-        {QStringLiteral("actHelp"), QStringLiteral("help-contents")},
-        {QStringLiteral("actAbout"), QStringLiteral("help-about")},
-        {QStringLiteral("actEnvironment"), QStringLiteral("configure")},
-        {QStringLiteral("actExport"), QStringLiteral("document-export")},
-        {QStringLiteral("actZoomIn"), QStringLiteral("zoom-in")},
-        {QStringLiteral("actZoomOut"), QStringLiteral("zoom-out")},
-    };
-    if (const auto it = themeIcons.find(action->objectName()); it != themeIcons.end())
-        action->setIcon(QIcon::fromTheme(*it));
+    DecorateAction(*action);
     return action;
 }
 
@@ -364,6 +343,10 @@ void TfrmMain::CreateToolBar() {
     tools->addSeparator();
     tools->addAction(Action(QStringLiteral("actLayout")));
     tools->addAction(Action(QStringLiteral("actSheet")));
+    tools->addSeparator();
+    for (const char* name : {"actPaperLandscapeFalse", "actPaperLandscapeTrue",
+                             "actPaperSeparatelyDesignFalse", "actPaperSeparatelyDesignTrue"})
+        tools->addAction(Action(QString::fromLatin1(name)));
     tools->addSeparator();
     FSheetBox = new QComboBox(tools);
     FSheetBox->setObjectName(QStringLiteral("cbSheet"));

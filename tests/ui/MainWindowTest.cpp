@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -381,6 +382,19 @@ TEST_F(MainWindowTest, OrientationAndDesignCommandsFollowTheDocument) {
     EXPECT_TRUE(Document().SeparatelyDesign());
     EXPECT_TRUE(separately->isChecked());
     EXPECT_TRUE(Shown.empty());
+    // Both pairs stand on the toolbar with drawings of their own.
+    auto* toolbar = Window->findChild<QToolBar*>(QStringLiteral("tbStandard"));
+    ASSERT_NE(toolbar, nullptr);
+    QStringList names;
+    for (QAction* action : toolbar->actions())
+        if (action->objectName().startsWith(QStringLiteral("actPaper"))) {
+            names << action->objectName();
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        }
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("actPaperLandscapeTrue"), QStringLiteral("actPaperLandscapeFalse"),
+                           QStringLiteral("actPaperSeparatelyDesignTrue"),
+                           QStringLiteral("actPaperSeparatelyDesignFalse")}));
 }
 
 } // namespace
