@@ -1,7 +1,7 @@
 #include "commands/ProfileManager.h"
 
 #include "appframe/AppFrame.h"
-#include "base/Exceptions.h"
+#include "base/ExceptionMessage.h"
 #include "base/Format.h"
 #include "imaging/PictureEx.h"
 #include "profile/ProfileDB2.h"
@@ -36,11 +36,9 @@ bool TProfileManager::Confirm(const QString& text) {
     return frame && frame->Confirm(text);
 }
 
-void TProfileManager::Report(const std::exception& error) {
-    const auto* e = dynamic_cast<const Exception*>(&error);
+void TProfileManager::ShowError(const std::exception& error) {
     if (TAppFrame* frame = AppFrame())
-        frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK,
-                             e ? e->Message() : QString::fromUtf8(error.what()));
+        frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, MessageOf(error));
 }
 
 void TProfileManager::Reset() {
@@ -55,7 +53,7 @@ bool TProfileManager::Run(const std::function<bool()>& command) {
     try {
         return command();
     } catch (const std::exception& e) {
-        Report(e);
+        ShowError(e);
         // The grid may show a database the failure changed halfway.
         Reset();
         return false;
@@ -154,12 +152,13 @@ void TProfileManager::Select(int position) {
     });
 }
 
-bool TProfileManager::Add() {
-    if (!Confirm(QStringLiteral("新しいプロフィール情報を最後尾に追加します。"))) return false;
-    return Run([this] {
+bool TProfileManager::Append(bool copy) {
+    return Run([this, copy] {
         WriteBack();
         TProfileInfo2 added;
         added.Clear();
+        // A copy keeps its own new identity.
+        if (copy) added.CopyContent(*FEdited);
         FDB.Add(added);
         Reset();
         Show(FDB.Count() - 1);
@@ -167,18 +166,12 @@ bool TProfileManager::Add() {
     });
 }
 
+bool TProfileManager::Add() {
+    return Confirm(QStringLiteral("新しいプロフィール情報を最後尾に追加します。")) && Append(false);
+}
+
 bool TProfileManager::Copy() {
-    if (!Confirm(QStringLiteral("選択中のプロフィール情報を最後尾に追加複写します。"))) return false;
-    return Run([this] {
-        WriteBack();
-        TProfileInfo2 copy;
-        copy.Clear();
-        copy.CopyContent(*FEdited);
-        FDB.Add(copy);
-        Reset();
-        Show(FDB.Count() - 1);
-        return true;
-    });
+    return Confirm(QStringLiteral("選択中のプロフィール情報を最後尾に追加複写します。")) && Append(true);
 }
 
 bool TProfileManager::Delete() {
@@ -236,7 +229,7 @@ bool TProfileManager::Drag(int fromRow, int toRow) {
     try {
         question = DragQuestion(fromRow, toRow);
     } catch (const std::exception& e) {
-        Report(e);
+        ShowError(e);
         return false;
     }
     // The question carries a typed name: no macro expansion on it.

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -103,6 +104,9 @@ public:
     // The value after a replace, or the value itself when it does not match.
     static QString Replaced(const QString& value, const QString& text, const QString& replacement);
 
+    // Shows the error's message in the frame's message box.
+    static void ShowError(const std::exception& error);
+
     // The grid hears of changes: one row rewritten, or everything.
     std::function<void(int position)> OnRowChanged;
     std::function<void()> OnReset;
@@ -117,8 +121,9 @@ private:
     // Reads the position into the shown profile (clamped, with pictures).
     void Show(int position);
     void EnsureOne();
+    // Appends an empty profile, or a copy of the shown one, and shows it.
+    bool Append(bool copy);
     bool Confirm(const QString& text);
-    void Report(const std::exception& error);
     void Reset();
     void RowChanged(int position);
     // Runs a command that changes the database; reports errors.

@@ -1,7 +1,6 @@
 #include "ui/ProductForm.h"
 
 #include "appframe/AppFrame.h"
-#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "commands/ProfileGridModel.h"
 #include "commands/ProfileManager.h"
@@ -132,10 +131,7 @@ TfrmProduct::TfrmProduct(TProfileDB2& db, const TGUID& wanted, IFileDialogs* dia
     try {
         FManager->Start(wanted);
     } catch (const std::exception& error) {
-        const auto* e = dynamic_cast<const Exception*>(&error);
-        if (TAppFrame* frame = AppFrame())
-            frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK,
-                                 e ? e->Message() : QString::fromUtf8(error.what()));
+        TProfileManager::ShowError(error);
     }
 }
 
@@ -325,10 +321,7 @@ bool TfrmProduct::Finish() {
         FManager->WriteBack();
         return true;
     } catch (const std::exception& error) {
-        const auto* e = dynamic_cast<const Exception*>(&error);
-        if (TAppFrame* frame = AppFrame())
-            frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK,
-                                 e ? e->Message() : QString::fromUtf8(error.what()));
+        TProfileManager::ShowError(error);
         return false;
     }
 }

@@ -1,7 +1,5 @@
 #include "ui/SelectFaceForm.h"
 
-#include "appframe/AppFrame.h"
-#include "base/Exceptions.h"
 #include "base/Numerics.h"
 #include "commands/FileDialogs.h"
 #include "commands/ProfileManager.h"
@@ -123,10 +121,7 @@ bool TfrmSelectFace::LoadFile(const QString& fileName) {
     try {
         LoadImageFile(FPicture, fileName);
     } catch (const std::exception& error) {
-        const auto* e = dynamic_cast<const Exception*>(&error);
-        if (TAppFrame* frame = AppFrame())
-            frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK,
-                                 e ? e->Message() : QString::fromUtf8(error.what()));
+        TProfileManager::ShowError(error);
         return false;
     }
     Shown();
