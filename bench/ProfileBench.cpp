@@ -1,7 +1,11 @@
 // The profile database at the sizes users have: a CSV import of 10,000
 // profiles, one profile written into 1,000 profiles that carry 50 KB photos
 // (the whole file is rewritten atomically, fsync included), and a sort of
-// 10,000 profiles by name.
+// 10,000 profiles by name; the profile manager's grid over 10,000 profiles:
+// opening it, drawing a screen of rows never seen, one seen before, and the
+// write back when the user leaves a row.
+#include "commands/ProfileGridModel.h"
+#include "commands/ProfileManager.h"
 #include "imaging/DIB.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/PictureEx.h"
@@ -134,6 +138,63 @@ void BM_Sort10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sort10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One database of 10,000 profiles for the grid benchmarks.
+TProfileDB2& GridDB() {
+    static QTemporaryDir tmp;
+    static TProfileDB2 db;
+    if (!db.Active()) {
+        db.SetFileName(tmp.filePath(QStringLiteral("grid.mdp")));
+        db.Open();
+        Fill(db, 10000, false);
+    }
+    return db;
+}
+
+// What the window does as it opens: the model, and the manager looking for a
+// profile that is not there (every record read) before it shows the first.
+void BM_GridOpen10000(benchmark::State& state) {
+    TProfileDB2& db = GridDB();
+    for (auto _ : state) {
+        TProfileGridModel model(db);
+        TProfileManager manager(db);
+        manager.Start(TGUID{});
+        benchmark::DoNotOptimize(model.data(model.index(0, 1)));
+    }
+}
+BENCHMARK(BM_GridOpen10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One screen of the grid: 30 rows of 56 cells, text and alignment, as the
+// view asks for them; range(0) = 1 draws rows already drawn.
+void BM_GridPage10000(benchmark::State& state) {
+    TProfileDB2& db = GridDB();
+    TProfileGridModel model(db);
+    const bool seen = state.range(0) != 0;
+    int top = 0;
+    for (auto _ : state) {
+        if (!seen) top = (top + 397) % (10000 - 30);
+        for (int row = top; row < top + 30; ++row)
+            for (int column = 0; column < kProfileFieldCount; ++column) {
+                const QModelIndex index = model.index(row, column);
+                benchmark::DoNotOptimize(model.data(index, Qt::DisplayRole));
+                benchmark::DoNotOptimize(model.data(index, Qt::TextAlignmentRole));
+            }
+    }
+}
+BENCHMARK(BM_GridPage10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Leaving a row with one typed value: the record written and the file committed.
+void BM_LeaveEditedRow10000(benchmark::State& state) {
+    TProfileDB2& db = GridDB();
+    TProfileManager manager(db);
+    manager.Start();
+    int round = 0;
+    for (auto _ : state) {
+        manager.SetValue(51, QString::number(round++));
+        manager.Select((round * 37) % 10000);
+    }
+}
+BENCHMARK(BM_LeaveEditedRow10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -222,7 +222,11 @@ void TfrmMain::CreateActions() {
     AddAction("actPaperInfoToPrinter", QString());
     on(AddAction("actSaveProfileFile", QStringLiteral("プロフィールファイルの保存(&F)...")),
        [this] { FProfileCommands->SaveProfileFile(); });
-    for (const char* name : {"actImportCSV", "actExportCSV", "actSaveProfileFile"})
+    on(AddAction("actProfileManager", QStringLiteral("プロフィール情報の登録(&R)...")), [this] {
+        CommitEdits();
+        if (FProfileCommands->ManageProfiles()) ReloadView();
+    });
+    for (const char* name : {"actImportCSV", "actExportCSV", "actSaveProfileFile", "actProfileManager"})
         Action(QString::fromLatin1(name))->setEnabled(FProfileDB->Active());
 
     FOrientation = new QActionGroup(this);
@@ -272,7 +276,8 @@ void TfrmMain::CreateMenus() {
     file->addSeparator();
     file->addAction(Action(QStringLiteral("actTemplate")));
     QMenu* profile = file->addMenu(QStringLiteral("プロフィールデータ(&M)"));
-    for (const auto& [caption, target] : {std::pair{"CSV形式で入力(&V)...", "actImportCSV"},
+    for (const auto& [caption, target] : {std::pair{"プロフィール情報の登録(&R)...", "actProfileManager"},
+                                          std::pair{"CSV形式で入力(&V)...", "actImportCSV"},
                                           std::pair{"バックアップ(&B)...", "actSaveProfileFile"},
                                           std::pair{"CSV形式で出力(&P)...", "actExportCSV"}}) {
         QAction* item = profile->addAction(QString::fromUtf8(caption));

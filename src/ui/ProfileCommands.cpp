@@ -5,9 +5,12 @@
 #include "base/Format.h"
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
+#include "document/LabelData.h"
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
+#include "profile/ProfileInfo2.h"
 #include "ui/CSVImportForm.h"
+#include "ui/ProductForm.h"
 #include "ui/ProgressForm.h"
 
 #include <QCheckBox>
@@ -140,6 +143,24 @@ bool TProfileCommands::SaveProfileFile() {
     if (!answer.Accepted || answer.FileName.isEmpty()) return false;
     try {
         FDB.CopyTo(answer.FileName);
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    return true;
+}
+
+bool TProfileCommands::ManageProfiles() {
+    TLabelData& document = FSession.Document();
+    int selected = -1;
+    const bool yes = TfrmProduct::Execute(FDB, document.Profile().Guid(), selected, FWindow, &FDialogs);
+    if (selected < 0) return false;
+    try {
+        if (!yes && FDB.IndexOf(document.Profile()) >= 0) return false;
+        TProfileInfo2 chosen;
+        FDB.Read(selected, chosen);
+        document.SetProfile(chosen);
+        document.SetModified(true);
     } catch (const std::exception& e) {
         Report(e);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's commands on the profile database: CSV import with the
-// column-mapping dialog, CSV export, and the backup copy of the database.
+// column-mapping dialog, CSV export, the backup copy of the database and
+// the profile manager.
 // Dialogs are run through replaceable hooks so tests can answer them.
 
 #include <QString>
@@ -26,6 +27,10 @@ public:
     bool ImportCSV();
     bool ExportCSV();
     bool SaveProfileFile();
+    // The profile manager on the document's profile; true when the document
+    // took the chosen profile (closed with "選択する", or with "閉じる" while
+    // its own profile is not in the database).
+    bool ManageProfiles();
 
     // The CSV file filter: cp932 first, then UTF-8, then every file.
     static QString CSVFilter();

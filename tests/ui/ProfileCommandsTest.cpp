@@ -6,6 +6,7 @@
 #include "../support/TestCatalogue.h"
 #include "base/Cp932.h"
 #include "commands/DocumentSession.h"
+#include "commands/ProfileGridModel.h"
 #include "document/LabelData.h"
 #include "profile/CSVData.h"
 #include "profile/GenericCSVAccess.h"
@@ -14,14 +15,18 @@
 #include "profile/ProfileInfo2.h"
 #include "ui/CSVImportForm.h"
 #include "ui/MainWindow.h"
+#include "ui/ProductForm.h"
 #include "ui/ProgressForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -172,6 +177,29 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
     // A new document starts with the database's first profile.
     Window->Session().NewDocument();
     EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("一"));
+}
+
+TEST_F(ProfileCommandsTest, TheManagerHandsTheChosenProfileToTheDocument) {
+    ASSERT_TRUE(Window->Action(QStringLiteral("actProfileManager"))->isEnabled());
+    AddNamed(QStringLiteral("一"));
+    AddNamed(QStringLiteral("二"));
+    Window->Session().TakeFirstProfile();
+    // Closed with the document's own profile in the database: nothing changes.
+    const auto closeWith = [](int row, const char* caption) {
+        QTimer::singleShot(0, [row, caption] {
+            auto* form = dynamic_cast<TfrmProduct*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->Grid().currentIndex().row(), 0) << "the document's profile is shown first";
+            form->Grid().setCurrentIndex(form->Model().index(row, 1));
+            form->Button(QString::fromUtf8(caption))->click();
+        });
+    };
+    closeWith(1, "閉じる");
+    EXPECT_FALSE(Commands().ManageProfiles());
+    EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("一"));
+    closeWith(1, "選択する");
+    EXPECT_TRUE(Commands().ManageProfiles());
+    EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("二"));
 }
 
 } // namespace
