@@ -41,7 +41,8 @@ void TCardDesignAction::Write(bool before) {
             FDocument.CardStream(card.Index, true, false)->WriteBytes(bytes);
     }
     FDocument.SetModified(true);
-    if (OnRestored) OnRestored(FCards.size() == 1 ? FCards.front().Index : -1);
+    if (OnRestored)
+        for (const TCard& card : FCards) OnRestored(card.Index);
 }
 
 void TCardDesignAction::Undo() { Write(true); }

@@ -26,7 +26,7 @@ public:
     void Undo() override;
     void Redo() override;
 
-    // Told the card written back (-1: several), to draw it again.
+    // Told each card written back, to draw it again.
     std::function<void(int card)> OnRestored;
 
 private:

@@ -1,6 +1,7 @@
 #include "commands/SheetCommands.h"
 
 #include "appframe/AppFrame.h"
+#include "base/Cp932.h"
 #include "base/Format.h"
 #include "base/StringList.h"
 #include "commands/CardDesignAction.h"
@@ -31,6 +32,7 @@ const QString kAskSize =
     QStringLiteral("複写先のﾗﾍﾞﾙｻｲｽﾞが異なっています。\r\nﾃﾞｰﾀの位置関係が変わりますが複写しますか？");
 const QString kAskDeleteSheet = QStringLiteral("「%s」を削除しますか？");
 const QString kNameTaken = QStringLiteral("指定されたシート名はすでに存在します");
+const QString kNameUnencodable = QStringLiteral("シート名「%s」の%d文字目「%s」は保存できない文字です");
 const QString kSizePrefix = QStringLiteral("Size");
 // Sizes closer than this (2 mm) count as the same card size.
 constexpr int32_t kSizeTolerance = 20;
@@ -209,7 +211,10 @@ bool TSheetCommands::DropCard(int source, int target, bool move) {
     StoreDesign(target, list);
     if (move) Document().ClearCard(source);
     TCardDesignAction::Commit(std::move(step));
-    if (OnCardChanged) OnCardChanged(move ? -1 : target);
+    if (OnCardChanged) {
+        OnCardChanged(target);
+        if (move) OnCardChanged(source);
+    }
     return true;
 }
 
@@ -257,6 +262,9 @@ void TSheetCommands::MoveSheet(int position) {
 }
 
 QString TSheetCommands::CheckSheetName(const QString& name) {
+    // The name is stored in the document's code page.
+    if (const int bad = cp932::FirstUnencodable(name); bad >= 0)
+        return Format(kNameUnencodable, name, bad + 1, name.mid(bad, name[bad].isHighSurrogate() ? 2 : 1));
     const QStringList names = SheetNames();
     const int current = Document().CurrentSheet();
     for (int i = 0; i < names.size(); ++i)

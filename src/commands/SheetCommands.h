@@ -23,7 +23,7 @@ public:
     explicit TSheetCommands(TDocumentSession& session);
 
     TLabelData& Document() const;
-    // Told after a card design changed (-1: several or all), to draw it again.
+    // Told each card whose design changed, to draw it again.
     std::function<void(int card)> OnCardChanged;
 
     // --- the card-design clipboard format: the application title + ".SheetLabel"

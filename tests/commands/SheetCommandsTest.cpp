@@ -225,6 +225,8 @@ TEST_F(SheetCommandsTest, SheetCommandsNameMoveAndRefuse) {
     EXPECT_FALSE(Commands->RenameSheet(QStringLiteral("裏面")));
     EXPECT_EQ(Shown.back().Text, QStringLiteral("指定されたシート名はすでに存在します"));
     EXPECT_TRUE(Commands->CheckSheetName(QStringLiteral("表面のコピー1")).isEmpty());
+    EXPECT_EQ(Commands->CheckSheetName(QStringLiteral("控え😀")),
+              QStringLiteral("シート名「控え😀」の3文字目「😀」は保存できない文字です"));
     EXPECT_TRUE(Commands->RenameSheet(QStringLiteral("控え")));
     Commands->MoveSheet(4);
     EXPECT_EQ(Commands->SheetNames().back(), QStringLiteral("控え"));
