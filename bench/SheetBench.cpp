@@ -1,7 +1,7 @@
 // The sheet view with ten cards, each with three lines of text and a photo
 // (a 1200 x 800 picture): a repaint at 100 % from the card picture cache,
 // a repaint after one card changed, and the first paint of the whole sheet.
-#include "app/StartupRegistrations.h"
+#include "BenchSheet.h"
 #include "base/StringList.h"
 #include "commands/DocumentSession.h"
 #include "core/DOList.h"
@@ -10,7 +10,6 @@
 #include "imaging/SafetyBitmap.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
-#include "paper/MatrixPaperInfo.h"
 #include "platform/Font.h"
 #include "ui/SheetCanvas.h"
 #include "ui/SheetForm.h"
@@ -24,43 +23,10 @@ using namespace vellum;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_sheet";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static bool registered = [] {
-        RegisterStartupClasses();
-        InstallStartupServices();
-        return true;
-    }();
-    (void)registered;
-    return app;
-}
-
-TDIB Photo() {
-    TDIB dib(1200, 800, 24);
-    for (int y = 0; y < dib.Height(); ++y)
-        for (int x = 0; x < dib.Width(); ++x)
-            dib.SetRawPixel(x, y,
-                            uint32_t((x * 255 / 1200) | ((y * 255 / 800) << 8) | (((x ^ y) & 0xFF) << 16)));
-    return dib;
-}
-
 void MakeSheet(TLabelData& doc) {
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.LeftOffset = 140;
-    paper.TopOffset = 110;
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    doc.SetPaper(&paper);
-    doc.SetSeparatelyDesign(true);
+    bench::SetTenCardPaper(doc, true);
     TSafetyBitmap photoBitmap;
-    photoBitmap.SetDIB(Photo());
+    photoBitmap.SetDIB(bench::Photo());
     for (int i = 0; i < 10; ++i) {
         TOwnedDOList card;
         auto& text = card.Give(std::make_unique<TLOText>());
@@ -86,7 +52,7 @@ void MakeSheet(TLabelData& doc) {
 
 struct TSheetFixture {
     TSheetFixture() : Session(nullptr, nullptr) {
-        App();
+        bench::StartApp<QApplication>("bench_sheet");
         MakeSheet(Session.Document());
         Form = std::make_unique<TfrmSheet>(Session);
         Form->resize(900, 1250);

@@ -147,24 +147,23 @@ void TSheetCommands::StoreDesign(int card, TOwnedDOList& list) {
 bool TSheetCommands::Cut() {
     if (!CanCopy() || !ConfirmClear()) return false;
     Copy();
-    auto step = std::make_unique<TCardDesignAction>(Document(), std::vector<int>{DesignCard()},
-                                                    QStringLiteral("切り取り"));
-    step->OnRestored = OnCardChanged;
-    Document().ClearCard(DesignCard());
-    TCardDesignAction::Commit(std::move(step));
-    if (OnCardChanged) OnCardChanged(DesignCard());
+    ClearDesign(QStringLiteral("切り取り"));
     return true;
 }
 
 bool TSheetCommands::Clear() {
     if (!CanCopy() || !ConfirmClear()) return false;
-    auto step = std::make_unique<TCardDesignAction>(Document(), std::vector<int>{DesignCard()},
-                                                    QStringLiteral("クリア"));
-    step->OnRestored = OnCardChanged;
-    Document().ClearCard(DesignCard());
-    TCardDesignAction::Commit(std::move(step));
-    if (OnCardChanged) OnCardChanged(DesignCard());
+    ClearDesign(QStringLiteral("クリア"));
     return true;
+}
+
+void TSheetCommands::ClearDesign(const QString& caption) {
+    const int card = DesignCard();
+    auto step = std::make_unique<TCardDesignAction>(Document(), std::vector<int>{card}, caption);
+    step->OnRestored = OnCardChanged;
+    Document().ClearCard(card);
+    TCardDesignAction::Commit(std::move(step));
+    if (OnCardChanged) OnCardChanged(card);
 }
 
 bool TSheetCommands::CanPaste() const {

@@ -92,6 +92,8 @@ public:
 private:
     // Saves list (in the order LoadCard gives) as card's design.
     void StoreDesign(int card, TOwnedDOList& list);
+    // Clears the design card as one undo step under caption.
+    void ClearDesign(const QString& caption);
 
     TDocumentSession& FSession;
 };
