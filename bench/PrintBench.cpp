@@ -2,7 +2,7 @@
 // photo (a 1200 x 800 picture) and three lines of text; wall time, peak
 // memory and PDF bytes.
 // VELLUM_BENCH_PDF=FILE keeps a copy of the PDF.
-#include "app/StartupRegistrations.h"
+#include "BenchSheet.h"
 #include "base/StringList.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
@@ -10,7 +10,6 @@
 #include "imaging/SafetyBitmap.h"
 #include "objects/LORect.h"
 #include "objects/LOTextMeishi.h"
-#include "paper/MatrixPaperInfo.h"
 #include "print/PrintSite.h"
 #include "print/PrintTarget.h"
 
@@ -27,41 +26,10 @@ using namespace vellum;
 
 namespace {
 
-QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_print";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    static bool registered = [] {
-        RegisterStartupClasses();
-        InstallStartupServices();
-        return true;
-    }();
-    (void)registered;
-    return app;
-}
-
-TDIB Photo() {
-    TDIB dib(1200, 800, 24);
-    for (int y = 0; y < dib.Height(); ++y)
-        for (int x = 0; x < dib.Width(); ++x)
-            dib.SetRawPixel(x, y,
-                            uint32_t((x * 255 / 1200) | ((y * 255 / 800) << 8) | (((x ^ y) & 0xFF) << 16)));
-    return dib;
-}
+QGuiApplication& App() { return bench::StartApp<QGuiApplication>("bench_print"); }
 
 void MakeDocument(TLabelData& doc) {
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.LeftOffset = 140;
-    paper.TopOffset = 110;
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    doc.SetPaper(&paper);
-    doc.SetSeparatelyDesign(false);
+    bench::SetTenCardPaper(doc, false);
     TOwnedDOList card;
     auto& frame = card.Give(std::make_unique<TLORect>());
     frame.SetRect({30, 30, 880, 520});
@@ -73,7 +41,7 @@ void MakeDocument(TLabelData& doc) {
     photo.SetRect({600, 80, 840, 240});
     TColorSpec picture;
     TSafetyBitmap photoBitmap;
-    photoBitmap.SetDIB(Photo());
+    photoBitmap.SetDIB(bench::Photo());
     picture.SetBitmap(photoBitmap);
     picture.SetKind(TColorSpecKind::cskBitmap);
     photo.SetFillColor(picture);

@@ -432,6 +432,8 @@ bool TDocumentSession::SetSeparatelyDesign(bool separately, bool sheetView) {
     if (ask && Ask(question, mbYes | mbNo, mbYes, mbNo) != mrYes) return false;
     TOwnedDOList copy;
     d.LoadCard(separately ? 0 : current, copy);
+    // A card reads back reversed what it was saved from: keep the stacking order.
+    copy.Reverse();
     if (separately) {
         d.SetSeparatelyDesign(true);
         for (int i = 0; i < cards; ++i) d.SaveCard(i, copy);

@@ -27,7 +27,8 @@
 #include "ui/PrintCommand.h"
 #include "ui/ProfileCommands.h"
 #include "ui/QtFileDialogs.h"
-#include "ui/SheetView.h"
+#include "ui/SheetCanvas.h"
+#include "ui/SheetForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -108,15 +109,9 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
 
     FStack = new QStackedWidget(this);
     FCardView = new TCardView(FStack);
-    auto* sheetPage = new QScrollArea(FStack);
-    sheetPage->setObjectName(QStringLiteral("sbSheet"));
-    sheetPage->setWidgetResizable(true);
-    sheetPage->setAlignment(Qt::AlignCenter);
-    FSheetView = new TSheetView;
-    sheetPage->setWidget(FSheetView);
-    FSheetPage = sheetPage;
+    FSheetView = new TfrmSheet(*FSession, FStack);
     FStack->addWidget(FCardView);
-    FStack->addWidget(FSheetPage);
+    FStack->addWidget(FSheetView);
     FCardView->OnZoomStep = [this](int direction) { StepZoom(direction); };
     FSheetView->OnZoomStep = [this](int direction) { StepZoom(direction); };
     setCentralWidget(FStack);
@@ -125,6 +120,12 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
         SelectCard(card);
         ShowLayout();
     };
+    FSheetView->OnSheetsChanged = [this] {
+        FillSheetBox();
+        UpdateCommands();
+    };
+    FSheetView->OnZoomChanged = [this] { UpdateCommands(); };
+    FSheetView->CommandSource = [this](const QString& name) { return Action(name); };
 
     RegisterProgramCursors();
     CreateActions();
@@ -142,7 +143,7 @@ TfrmMain::~TfrmMain() = default;
 
 QAction* TfrmMain::Action(const QString& name) const { return findChild<QAction*>(name); }
 
-bool TfrmMain::SheetShown() const { return FStack->currentWidget() == FSheetPage; }
+bool TfrmMain::SheetShown() const { return FStack->currentWidget() == FSheetView; }
 
 void TfrmMain::InsertObject(const QString& kind) {
     // Objects go onto the card in the card view.
@@ -293,23 +294,16 @@ void TfrmMain::CreateMenus() {
 
     QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    for (const char* name : {"dsaUndo", "dsaRedo", "", "dsaCut", "dsaCopy", "dsaPaste", "dsaClear", "",
-                             "dsaSelectAll", "", "dsaBringToFront", "dsaSendToBack"}) {
-        if (!*name)
-            edit->addSeparator();
-        else
-            edit->addAction(FCardView->EditAction(QString::fromLatin1(name)));
-    }
+    FillEditMenu(edit);
     // The captions name the step that undo and redo would take.
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        FCardView->UpdateEditActions();
-        if (SheetShown())
-            for (QAction* action : FCardView->actions()) action->setEnabled(false);
-    });
+    connect(edit, &QMenu::aboutToShow, this, [this, edit] { FillEditMenu(edit); });
 
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(Action(QStringLiteral("actLayout")));
     view->addAction(Action(QStringLiteral("actSheet")));
+    view->addSeparator();
+    view->addAction(FSheetView->Action(QStringLiteral("actFront")));
+    view->addAction(FSheetView->Action(QStringLiteral("actBack")));
     view->addSeparator();
     view->addAction(Action(QStringLiteral("actZoomIn")));
     view->addAction(Action(QStringLiteral("actZoomOut")));
@@ -337,6 +331,26 @@ void TfrmMain::CreateMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->addAction(Action(QStringLiteral("actHelp")));
     help->addAction(Action(QStringLiteral("actAbout")));
+}
+
+void TfrmMain::FillEditMenu(QMenu* edit) {
+    edit->clear();
+    std::vector<QAction*> actions;
+    if (SheetShown()) {
+        FSheetView->UpdateActions();
+        actions = FSheetView->EditMenuActions();
+    } else {
+        FCardView->UpdateEditActions();
+        for (const char* name : {"dsaUndo", "dsaRedo", "", "dsaCut", "dsaCopy", "dsaPaste", "dsaClear", "",
+                                 "dsaSelectAll", "", "dsaBringToFront", "dsaSendToBack"})
+            actions.push_back(*name ? FCardView->EditAction(QString::fromLatin1(name)) : nullptr);
+    }
+    for (QAction* action : actions) {
+        if (action)
+            edit->addAction(action);
+        else
+            edit->addSeparator();
+    }
 }
 
 void TfrmMain::CreateToolBar() {
@@ -413,6 +427,15 @@ void TfrmMain::UpdateCommands() {
 
 void TfrmMain::DocumentReplaced() {
     TLabelData& d = FSession->Document();
+    FillSheetBox();
+    GhostList().Clear();
+    FStack->setCurrentWidget(d.SheetMode() ? static_cast<QWidget*>(FSheetView) : FCardView);
+    ReloadView();
+    UpdateCommands();
+}
+
+void TfrmMain::FillSheetBox() {
+    TLabelData& d = FSession->Document();
     FUpdating = true;
     FSheetBox->clear();
     TStringList names;
@@ -426,10 +449,6 @@ void TfrmMain::DocumentReplaced() {
                            : names.Count() > i   ? names.Strings(i)
                                                  : QStringLiteral("シート %1").arg(i + 1));
     FUpdating = false;
-    GhostList().Clear();
-    FStack->setCurrentWidget(d.SheetMode() ? FSheetPage : static_cast<QWidget*>(FCardView));
-    ReloadView();
-    UpdateCommands();
 }
 
 void TfrmMain::DocumentChanged() {
@@ -440,7 +459,7 @@ void TfrmMain::DocumentChanged() {
 void TfrmMain::ReloadView() {
     TLabelData& d = FSession->Document();
     if (SheetShown())
-        FSheetView->ShowSheet(d);
+        FSheetView->ShowSheet();
     else
         FCardView->ShowCard(d, d.CurrentLabelNo());
 }
@@ -475,7 +494,7 @@ void TfrmMain::ShowSheet() {
     GhostList().Clear();
     ActionList().Clear();
     FSession->Document().SetSheetMode(true);
-    FStack->setCurrentWidget(FSheetPage);
+    FStack->setCurrentWidget(FSheetView);
     ReloadView();
     UpdateCommands();
 }
@@ -627,7 +646,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMain::ForwardKey(QKeyEvent* event) {
-    QWidget* view = SheetShown() ? static_cast<QWidget*>(FSheetView) : FCardView->widget();
+    QWidget* view = SheetShown() ? static_cast<QWidget*>(&FSheetView->Canvas()) : FCardView->widget();
     // An unaccepted key travels back up to this window: forward only once.
     if (!view || view->hasFocus() || FForwardingKey) return false;
     FForwardingKey = true;

@@ -24,7 +24,7 @@ class THistoryMenu;
 class TPapers;
 class TProfileCommands;
 class TProfileDB2;
-class TSheetView;
+class TfrmSheet;
 
 class TfrmMain : public QMainWindow {
 public:
@@ -40,7 +40,7 @@ public:
     // The command of that name ("actNew", ...), or null.
     QAction* Action(const QString& name) const;
     TCardView& CardView() const { return *FCardView; }
-    TSheetView& SheetView() const { return *FSheetView; }
+    TfrmSheet& SheetView() const { return *FSheetView; }
     bool SheetShown() const;
 
     // The first idle moment: the document named first on the command line, or a new one.
@@ -74,6 +74,9 @@ private:
     // After every command: title, view, check marks and enabled states.
     void DocumentReplaced();
     void DocumentChanged();
+    void FillSheetBox();
+    // The edit menu holds the commands of the view shown.
+    void FillEditMenu(QMenu* edit);
     void UpdateTitle();
     void UpdateCommands();
     void ReloadView();
@@ -98,8 +101,7 @@ private:
     std::unique_ptr<TProfileCommands> FProfileCommands;
     QStackedWidget* FStack;
     TCardView* FCardView;
-    TSheetView* FSheetView;
-    QWidget* FSheetPage; // the sheet view's scroll area
+    TfrmSheet* FSheetView;
     QComboBox* FSheetBox = nullptr;
     QSpinBox* FCardBox = nullptr;
     QComboBox* FZoomBox = nullptr;

@@ -13,7 +13,7 @@
 #include "editing/DrawSite.h"
 #include "objects/LORect.h"
 #include "ui/CardView.h"
-#include "ui/SheetView.h"
+#include "ui/SheetForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, ZoomStepsThroughTheListInBothViews) {
     EXPECT_LE(card.widget()->height(), card.viewport()->height());
 
     Window->ShowSheet();
-    TSheetView& sheet = Window->SheetView();
+    TfrmSheet& sheet = Window->SheetView();
     EXPECT_EQ(sheet.Zoom(), 0);
     EXPECT_TRUE(zoom->isEnabled());
     EXPECT_EQ(zoom->currentText(), QStringLiteral("自動"));
