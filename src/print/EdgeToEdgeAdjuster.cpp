@@ -1,11 +1,17 @@
 #include "print/EdgeToEdgeAdjuster.h"
 
+#include "platform/Canvas.h"
 #include "print/EpsonInterface.h"
 #include "print/PrinterConfiguration.h"
 
 #include <utility>
 
 namespace vellum {
+
+TDeviceCaps DeviceCapsOf(const TCanvas& canvas) {
+    const TPoint size = canvas.PhysicalSize(), offset = canvas.PhysicalOffset();
+    return {canvas.DpiX(), canvas.DpiY(), size.X, size.Y, offset.X, offset.Y};
+}
 
 TDeviceCaps CanonBorderlessCaps(const TDeviceCaps& system, const TmDeviceMode& mode, int32_t r,
                                 const TCanonPrintableArea& area) {

@@ -11,6 +11,7 @@
 
 namespace vellum {
 
+class TCanvas;
 class TPrinterConfiguration;
 struct TFormInfo;
 
@@ -24,6 +25,9 @@ struct TDeviceCaps {
     int32_t PhysicalOffsetY = 0;
     friend bool operator==(const TDeviceCaps&, const TDeviceCaps&) = default;
 };
+
+// The device's own values.
+TDeviceCaps DeviceCapsOf(const TCanvas& canvas);
 
 // The Canon page at quality resolution r: the page is the device mode's
 // paper, the offsets the printable area converted at the system's real
