@@ -105,7 +105,9 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     TPrintProfiles profiles;
     const int profileCount = 0, selectedProfiles = 0;
     TfrmPrintPaper dialog(*paper, document.CurrentSheet() == kBackSheet, profileCount, selectedProfiles,
-                          SystemPrinters(), DefaultSystemPrinter(), &window);
+                          SystemPrinters(),
+                          CurrentPrinter().Name.isEmpty() ? DefaultSystemPrinter() : CurrentPrinter().Name,
+                          &window);
     dialog.OnPreview = [&] {
         TfrmPrintPreview preview(document, TPrintMemory::Current().Job(paper->FaceCount(), selectedProfiles),
                                  TRect{}, &dialog);

@@ -123,6 +123,7 @@ TfrmPrinterSetting::TfrmPrinterSetting(IPrinterSystem& system, const TPaperPrint
     ReloadPrinters();
     QString wanted = printer.isEmpty() ? CurrentPrinter().Name : printer;
     if (FPrinters->findText(wanted) < 0) wanted = CurrentPrinter().Name;
+    if (FPrinters->findText(wanted) < 0) wanted = ChooseDefaultPrinter(FSystem);
     const int index = FPrinters->findText(wanted);
     if (index >= 0 && index != FPrinters->currentIndex())
         FPrinters->setCurrentIndex(index);
@@ -139,11 +140,9 @@ TfrmPrinterSetting::TVendorPage TfrmPrinterSetting::VendorPage() const {
 void TfrmPrinterSetting::ReloadPrinters() {
     const QString chosen = FConfig ? FConfig->DeviceName() : QString();
     const QStringList names = OpenablePrinters(FSystem);
-    {
-        const QSignalBlocker block(FPrinters);
-        FPrinters->clear();
-        FPrinters->addItems(names);
-    }
+    const QSignalBlocker block(FPrinters);
+    FPrinters->clear();
+    FPrinters->addItems(names);
     int index = FPrinters->findText(chosen);
     if (index < 0) index = FPrinters->findText(CurrentPrinter().Name);
     if (index < 0 && !names.isEmpty()) index = 0;

@@ -69,6 +69,11 @@ TEST_F(PrinterSettingFormTest, ThePaperIsAppliedToTheChosenPrinterAndOKMakesItCu
     EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("cmbPaper"))->currentText(), kA4.Name);
 }
 
+TEST_F(PrinterSettingFormTest, WithoutACurrentPrinterTheSystemsDefaultIsShown) {
+    TfrmPrinterSetting form(System, nullptr, std::nullopt);
+    EXPECT_EQ(form.Configuration()->DeviceName(), QStringLiteral("lp-b"));
+}
+
 TEST_F(PrinterSettingFormTest, APrinterThatDisappearsFallsBackToTheCurrentOne) {
     TfrmPrinterSetting form(System, nullptr, std::nullopt, QStringLiteral("lp-a"));
     CurrentPrinter().Name = QStringLiteral("lp-b");
