@@ -44,6 +44,15 @@ QString AskPdfFile(IFileDialogs& dialogs, const TDocumentSession& session) {
     return answer.Accepted ? answer.FileName : QString();
 }
 
+// The printer's queue, or the PDF file the user names; none when cancelled.
+std::unique_ptr<TPrintTarget> ChooseTarget(const QString& printer, IFileDialogs& dialogs,
+                                           const TDocumentSession& session) {
+    if (printer != kPdfPrinterName) return std::make_unique<TQtPrinterTarget>(printer);
+    const QString file = AskPdfFile(dialogs, session);
+    if (file.isEmpty()) return nullptr;
+    return std::make_unique<TPdfPrintTarget>(file);
+}
+
 // The paper's needs of the printer; the vendor rules of the catalogue stay
 // unused while no printer here offers a vendor interface.
 TPrintSettingData SettingData(TLabelData& document) {
@@ -67,14 +76,8 @@ QString PrinterPaperSizeName(TLabelData& document, const QString& printer) {
 void PrintCalibration(TfrmPrintPaper& dialog, TDocumentSession& session, IFileDialogs& dialogs) {
     const TPaperInfo* paper = session.Document().Paper();
     if (!paper) return;
-    std::unique_ptr<TPrintTarget> target;
-    if (dialog.Printer() == kPdfPrinterName) {
-        const QString file = AskPdfFile(dialogs, session);
-        if (file.isEmpty()) return;
-        target = std::make_unique<TPdfPrintTarget>(file);
-    } else {
-        target = std::make_unique<TQtPrinterTarget>(dialog.Printer());
-    }
+    const std::unique_ptr<TPrintTarget> target = ChooseTarget(dialog.Printer(), dialogs, session);
+    if (!target) return;
     try {
         PrintCalibrationSheet(*target, *paper, dialog.Offset(), QStringLiteral("位置調整シート"));
     } catch (const std::exception& error) {
@@ -122,14 +125,8 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     dialog.OnCalibrate = [&] { PrintCalibration(dialog, session, dialogs); };
     dialog.PaperSizeName = [&](const QString& printer) { return PrinterPaperSizeName(document, printer); };
     if (dialog.exec() != QDialog::Accepted) return;
-    std::unique_ptr<TPrintTarget> target;
-    if (dialog.Printer() == kPdfPrinterName) {
-        const QString file = AskPdfFile(dialogs, session);
-        if (file.isEmpty()) return;
-        target = std::make_unique<TPdfPrintTarget>(file);
-    } else {
-        target = std::make_unique<TQtPrinterTarget>(dialog.Printer());
-    }
+    const std::unique_ptr<TPrintTarget> target = ChooseTarget(dialog.Printer(), dialogs, session);
+    if (!target) return;
 
     document.SetLastPrint(NowDateTime());
     TfrmPrinting progressWindow(&window);
