@@ -129,7 +129,9 @@ void TPrintSite::Execute(TPrintTarget& target) {
     });
     TCanvas& canvas = target.Canvas();
     const int dpi = canvas.DpiY();
-    const TPoint deviceOffset = DeviceOffset(canvas.PhysicalOffset(), FJob.Offset, dpi);
+    const TDeviceCaps device = DeviceCapsOf(canvas);
+    const TDeviceCaps caps = AdjustDeviceCaps ? AdjustDeviceCaps(device) : device;
+    const TPoint deviceOffset = DeviceOffset({caps.PhysicalOffsetX, caps.PhysicalOffsetY}, FJob.Offset, dpi);
     if (FProgress) FProgress->BeginPhase(1, int32_t(FPlan.size()));
     for (int s = 0; s < int(FPlan.size()) && !Stopped(target); ++s) {
         if (s > 0) target.NewPage();

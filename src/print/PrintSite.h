@@ -6,6 +6,7 @@
 // bitmaps, clipped to its face, then the sheet's frames and cut marks.
 
 #include "editing/DrawSite.h"
+#include "print/EdgeToEdgeAdjuster.h"
 #include "print/PrintPlan.h"
 #include "print/PrintSpec.h"
 
@@ -55,6 +56,10 @@ public:
     void SetAborted(bool aborted) { FAborted = aborted; }
 
     std::function<void(const TDOList& objects, int profile)> OnProfile;
+
+    // What the job reads of the printer, given the device's own values: the
+    // edge-to-edge adjusters of a borderless printer; none keeps them.
+    std::function<TDeviceCaps(const TDeviceCaps& device)> AdjustDeviceCaps;
 
     // The job's name in the printer queue and the PDF's title.
     const QString& JobTitle() const { return FJobTitle; }

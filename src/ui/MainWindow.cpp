@@ -181,7 +181,8 @@ void TfrmMain::CreateActions() {
     AddAction("actTemplate", QStringLiteral("名刺テンプレートの呼び出し(&T)..."));
     AddAction("actSelectPaper", QStringLiteral("用紙選択(&L)..."));
     on(AddAction("actEnvironment", QStringLiteral("環境設定(&E)...")), [this] { Environment(); });
-    AddAction("actPrinterSetup", QStringLiteral("プリンタ設定(&R)..."));
+    on(AddAction("actPrinterSetup", QStringLiteral("プリンタ設定(&R)...")),
+       [this] { RunPrinterSettingCommand(*this, *FSession); });
     on(AddAction("actPrint", QStringLiteral("印刷(&P)..."), QKeySequence(Qt::CTRL | Qt::Key_P)), [this] {
         CommitEdits();
         RunPrintCommand(*this, *FSession, *FDialogs);
@@ -249,8 +250,8 @@ void TfrmMain::CreateActions() {
         on(a, [this, separately] { ChangeDesign(separately); });
     }
     // Commands whose subsystems come later stay visible but disabled.
-    for (const char* later : {"actTemplate", "actSelectPaper", "actPrinterSetup", "actHelp", "actUpdatePaper",
-                              "actPaperInfoToPrinter"})
+    for (const char* later :
+         {"actTemplate", "actSelectPaper", "actHelp", "actUpdatePaper", "actPaperInfoToPrinter"})
         Action(QString::fromLatin1(later))->setEnabled(false);
 }
 

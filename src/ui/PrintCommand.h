@@ -16,5 +16,8 @@ QStringList SystemPrinters();
 QString DefaultSystemPrinter();
 
 void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& dialogs);
+// The printer settings dialog for the document's paper; printer: the one to
+// preselect. True when confirmed.
+bool RunPrinterSettingCommand(QWidget& window, TDocumentSession& session, const QString& printer = QString());
 
 } // namespace vellum

@@ -3,7 +3,9 @@
 #include "appframe/AppFrame.h"
 #include "base/Format.h"
 #include "paper/PaperInfo.h"
+#include "platform/RegistryStore.h"
 #include "print/PrintPlan.h"
+#include "print/PrinterOffsets.h"
 #include "ui/PaperPicker.h"
 
 #include <QButtonGroup>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vellum {
 
@@ -39,6 +42,13 @@ QDoubleSpinBox* MillimetreBox(QWidget* parent) {
     box->setSingleStep(0.1);
     box->setSuffix(QStringLiteral(" mm"));
     return box;
+}
+
+// The corrections remembered per printer and paper; none without a frame.
+std::optional<TPrinterOffsets> PrinterOffsets() {
+    TAppFrame* frame = AppFrame();
+    if (!frame || frame->RegistryKey().isEmpty()) return std::nullopt;
+    return TPrinterOffsets(frame->Registry(), frame->RegistryKey());
 }
 
 } // namespace
@@ -96,6 +106,18 @@ TfrmPrintPaper::TfrmPrintPaper(const TPaperInfo& paper, bool backSide, int profi
     grid->addWidget(new QLabel(QStringLiteral("縦:"), output), 6, 2);
     FOffsetY = MillimetreBox(output);
     grid->addWidget(FOffsetY, 6, 3);
+    auto* setup = new QPushButton(QStringLiteral("プリンタの設定..."), output);
+    setup->setObjectName(QStringLiteral("btnPrinterSetting"));
+    grid->addWidget(setup, 7, 0, 1, 2);
+    auto* calibrate = new QPushButton(QStringLiteral("位置調整シートを印刷..."), output);
+    calibrate->setObjectName(QStringLiteral("btnCalibrate"));
+    grid->addWidget(calibrate, 7, 2, 1, 2);
+    connect(setup, &QPushButton::clicked, this, [this] {
+        if (OnPrinterSetting) OnPrinterSetting();
+    });
+    connect(calibrate, &QPushButton::clicked, this, [this] {
+        if (OnCalibrate) OnCalibrate();
+    });
     right->addWidget(output);
 
     auto* profiles = new QGroupBox(QStringLiteral("プロフィール"), this);
@@ -162,6 +184,8 @@ TfrmPrintPaper::TfrmPrintPaper(const TPaperInfo& paper, bool backSide, int profi
     Load(memory);
     const int printer = FPrinters->findText(memory.Printer.isEmpty() ? defaultPrinter : memory.Printer);
     FPrinters->setCurrentIndex(std::max(0, printer));
+    LoadPrinterOffset();
+    connect(FPrinters, &QComboBox::currentTextChanged, this, [this] { LoadPrinterOffset(); });
 
     const auto update = [this] { UpdateControls(); };
     for (QAbstractButton* b :
@@ -220,7 +244,7 @@ TPrintMemory TfrmPrintPaper::Choices() const {
     for (int k = 0; k < 3; ++k)
         if (FCutKinds[k]->isChecked()) m.CutKind = TCutLineKind(k + 1);
     m.PaperImage = FPaperImage->isChecked();
-    m.Offset = {int32_t(Round(FOffsetX->value() * 10)), int32_t(Round(FOffsetY->value() * 10))};
+    m.Offset = Offset();
     m.AllFaces = FAllFaces->isChecked();
     m.Selection.assign(size_t(std::max(0, FPaper.FaceCount())), 0);
     for (int j = 0; j < FPaper.FaceCount(); ++j) {
@@ -241,6 +265,28 @@ TPrintMemory TfrmPrintPaper::Choices() const {
 }
 
 QString TfrmPrintPaper::Printer() const { return FPrinters->currentText(); }
+
+TPoint TfrmPrintPaper::Offset() const {
+    return {int32_t(Round(FOffsetX->value() * 10)), int32_t(Round(FOffsetY->value() * 10))};
+}
+
+void TfrmPrintPaper::SetPrinters(const QStringList& printers, const QString& current) {
+    const QString chosen = current.isEmpty() ? Printer() : current;
+    const QSignalBlocker block(FPrinters);
+    FPrinters->clear();
+    FPrinters->addItem(kPdfPrinterName);
+    FPrinters->addItems(printers);
+    FPrinters->setCurrentIndex(std::max(0, FPrinters->findText(chosen)));
+    LoadPrinterOffset();
+}
+
+void TfrmPrintPaper::LoadPrinterOffset() {
+    const std::optional<TPrinterOffsets> offsets = PrinterOffsets();
+    if (!offsets) return;
+    const TPoint offset = offsets->Read(Printer(), FPaper.PaperName());
+    FOffsetX->setValue(offset.X / 10.0);
+    FOffsetY->setValue(offset.Y / 10.0);
+}
 
 QString TfrmPrintPaper::SheetCountText() const { return FSheets->text(); }
 
@@ -284,13 +330,21 @@ void TfrmPrintPaper::accept() {
     // The PDF printer takes no paper: its file is asked for next.
     if (Printer() != kPdfPrinterName) {
         TAppFrame* frame = AppFrame();
+        const QString size = PaperSizeName ? PaperSizeName(Printer()) : QString();
         const int answer =
-            frame ? frame->MessageBox(QStringLiteral(
-                                          "印刷を開始します\r\n\r\n用紙をセットして「OK」を押してください"),
-                                      mbOK | mbCancel, mbOK, mbCancel)
-                  : mrOk;
+            !frame ? mrOk
+            : size.isEmpty()
+                ? frame->MessageBox(QStringLiteral(
+                                        "印刷を開始します\r\n\r\n用紙をセットして「OK」を押してください"),
+                                    mbOK | mbCancel, mbOK, mbCancel)
+                : frame->MessageBoxFmt(
+                      QStringLiteral(
+                          "印刷を開始します\r\n\r\n「%s」サイズの用紙をセットして「OK」を押してください"),
+                      mbOK | mbCancel, mbOK, mbCancel, size);
         if (answer != mrOk) return;
     }
+    if (std::optional<TPrinterOffsets> offsets = PrinterOffsets())
+        offsets->Write(Printer(), FPaper.PaperName(), Offset());
     TPrintMemory::Current() = Choices();
     QDialog::accept();
 }

@@ -42,12 +42,25 @@ public:
     // Called by the preview button: the choices are valid and remembered.
     std::function<void()> OnPreview;
 
+    // The printer settings dialog, opened by its button.
+    std::function<void()> OnPrinterSetting;
+    // Prints the calibration sheet on the chosen printer with the offset shown.
+    std::function<void()> OnCalibrate;
+    // The name of the paper size the printer is set to (for the confirmation); empty when unknown.
+    std::function<QString(const QString& printer)> PaperSizeName;
+    // Offers printers anew, choosing current when it is among them.
+    void SetPrinters(const QStringList& printers, const QString& current);
+    // The print position correction shown, 0.1 mm.
+    TPoint Offset() const;
+
     void accept() override;
 
 private:
     void Load(const TPrintMemory& memory);
     void UpdateControls();
     bool Validate();
+    // The correction remembered for the printer and this paper.
+    void LoadPrinterOffset();
 
     const TPaperInfo& FPaper;
     bool FBackSide;

@@ -228,6 +228,31 @@ TEST_F(PrintSiteTest, PrintedTextsAreSelectableWordsOnEverySheet) {
 }
 
 // Aborts the job once it has gone this far.
+TEST_F(PrintSiteTest, AdjustedPhysicalOffsetsMoveTheWholeSheet) {
+    SetPaper(false, 0);
+    TPrintSpec job;
+    job.PageCount = 1;
+    job.AllFaces = true;
+    job.FixedProfile = true;
+    job.PrintFrame = true;
+    TPrintSite site(Doc, nullptr, job);
+    // A borderless page that starts 5.0 mm left of and 2.0 mm above the paper.
+    site.AdjustDeviceCaps = [](const TDeviceCaps& device) {
+        TDeviceCaps caps = device;
+        caps.PhysicalOffsetX = -MulDiv(50, device.LogPixelsY, 254);
+        caps.PhysicalOffsetY = -MulDiv(20, device.LogPixelsY, 254);
+        return caps;
+    };
+    TPdfPrintTarget pdf(PathOf(QStringLiteral("moved.pdf")));
+    site.Execute(pdf);
+    const QImage page = Rasterise(QStringLiteral("moved.pdf"));
+    ASSERT_FALSE(page.isNull());
+    const TRect r = Doc.Paper()->FacePlacedRect(0);
+    EXPECT_TRUE(VerticalLineNear(page, r.Left + 50, r.Top + 20, r.Bottom + 20));
+    EXPECT_TRUE(HorizontalLineNear(page, r.Top + 20, r.Left + 50, r.Right + 50));
+    EXPECT_FALSE(Dark(page, r.Left, (r.Top + r.Bottom) / 2));
+}
+
 class TAbortingProgress : public TPhasedProgressBase {
 public:
     TPrintSite* Site = nullptr;
