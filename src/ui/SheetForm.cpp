@@ -1,6 +1,7 @@
 #include "ui/SheetForm.h"
 
 #include "appframe/AppFrame.h"
+#include "appgui/ActionIcons.h"
 #include "commands/DocumentSession.h"
 #include "commands/SheetCommands.h"
 #include "document/LabelData.h"
@@ -123,6 +124,7 @@ QAction* TfrmSheet::AddAction(const char* name, const QString& caption, const QK
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DecorateAction(*action);
     addAction(action);
     return action;
 }
