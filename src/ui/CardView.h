@@ -41,6 +41,8 @@ public:
     TDrawSite* Site() const;
     // Ctrl and the wheel: +1 to zoom in, -1 to zoom out.
     std::function<void(int direction)> OnZoomStep;
+    // A card was put on a new site (its editor sets the site up).
+    std::function<void(TLabelData& document)> OnCardShown;
 
     // The edit commands on the shown card ("dsaUndo", "dsaCopy", ...); their
     // shortcuts work while the card has the focus.
@@ -55,7 +57,7 @@ protected:
 
 private:
     // The zoom at which the card of logical size fills the view.
-    int FitZoom(int logWidth, int logHeight) const;
+    int FitViewZoom(int logWidth, int logHeight) const;
     void ScheduleUpdate();
 
     TDrawSiteView* FView = nullptr;

@@ -16,6 +16,7 @@
 #include "editing/ActionList.h"
 #include "editing/DrawSite.h"
 #include "editing/GhostList.h"
+#include "editing/LayoutMetrics.h"
 #include "paper/PaperInfo.h"
 #include "profile/ProfileDB2.h"
 #include "ui/AboutForm.h"
@@ -23,6 +24,7 @@
 #include "ui/DrawSiteView.h"
 #include "ui/EnvironmentForm.h"
 #include "ui/HintSwitch.h"
+#include "ui/LayoutForm.h"
 #include "ui/PrintCommand.h"
 #include "ui/ProfileCommands.h"
 #include "ui/QtFileDialogs.h"
@@ -106,7 +108,11 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     };
 
     FStack = new QStackedWidget(this);
-    FCardView = new TCardView(FStack);
+    FLayout = new TfrmLayout(FStack);
+    FCardView = &FLayout->CardView();
+    FLayout->DocumentSource = [this] { return &FSession->Document(); };
+    FLayout->ProfileDBSource = [this] { return FProfileDB->Active() ? FProfileDB.get() : nullptr; };
+    FLayout->OnZoom = [this](int zoom) { SetViewZoom(zoom); };
     auto* sheetPage = new QScrollArea(FStack);
     sheetPage->setObjectName(QStringLiteral("sbSheet"));
     sheetPage->setWidgetResizable(true);
@@ -114,7 +120,7 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FSheetView = new TSheetView;
     sheetPage->setWidget(FSheetView);
     FSheetPage = sheetPage;
-    FStack->addWidget(FCardView);
+    FStack->addWidget(FLayout);
     FStack->addWidget(FSheetPage);
     FCardView->OnZoomStep = [this](int direction) { StepZoom(direction); };
     FSheetView->OnZoomStep = [this](int direction) { StepZoom(direction); };
@@ -329,10 +335,13 @@ void TfrmMain::CreateMenus() {
     view->addSeparator();
     view->addAction(Action(QStringLiteral("actZoomIn")));
     view->addAction(Action(QStringLiteral("actZoomOut")));
+    FLayout->AddZoomCommands(*view);
 
     QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
     insert->addAction(Action(QStringLiteral("actInsertText")));
     insert->addAction(Action(QStringLiteral("actInsertJAN")));
+    FLayout->AddInsertCommands(*insert);
+    FLayout->CreateLayoutMenu(*bar);
 
     QMenu* paper = bar->addMenu(QStringLiteral("用紙(&P)"));
     paper->addAction(Action(QStringLiteral("actSelectPaper")));
@@ -439,7 +448,7 @@ void TfrmMain::DocumentReplaced() {
                                                  : QStringLiteral("シート %1").arg(i + 1));
     FUpdating = false;
     GhostList().Clear();
-    FStack->setCurrentWidget(d.SheetMode() ? FSheetPage : static_cast<QWidget*>(FCardView));
+    FStack->setCurrentWidget(d.SheetMode() ? FSheetPage : static_cast<QWidget*>(FLayout));
     ReloadView();
     UpdateCommands();
 }
@@ -477,7 +486,7 @@ void TfrmMain::ShowLayout() {
     GhostList().Clear();
     ActionList().Clear();
     FSession->Document().SetSheetMode(false);
-    FStack->setCurrentWidget(FCardView);
+    FStack->setCurrentWidget(FLayout);
     ReloadView();
     UpdateCommands();
 }
@@ -568,13 +577,7 @@ void TfrmMain::SetViewZoom(int zoom) {
 
 void TfrmMain::StepZoom(int direction) {
     const int now = SheetShown() ? FSheetView->EffectiveZoom() : FCardView->EffectiveZoom();
-    int next = 0;
-    for (int zoom : kZooms) {
-        if (zoom == 0) continue;
-        if (direction > 0 && zoom > now && (next == 0 || zoom < next)) next = zoom;
-        if (direction < 0 && zoom < now && zoom > next) next = zoom;
-    }
-    if (next != 0) SetViewZoom(next);
+    if (const int next = NextZoomStep(now, direction); next != now) SetViewZoom(next);
 }
 
 void TfrmMain::ChangeDesign(bool separately) { FSession->SetSeparatelyDesign(separately, SheetShown()); }
