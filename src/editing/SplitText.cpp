@@ -2,9 +2,9 @@
 
 #include "base/StringList.h"
 #include "core/Capabilities.h"
-#include "core/DODesigner.h"
 #include "core/DOList.h"
 #include "core/DrawObject.h"
+#include "core/LOCreator.h"
 #include "core/ObjectHelpers.h"
 #include "editing/DOAddDelAction.h"
 #include "editing/DrawSite.h"
@@ -69,7 +69,7 @@ bool SplitTextObjects(TDrawSite& site, const TDOList& selected, const TStyleTool
             const int count = s.Lines->Count();
             const int32_t height = place.Height() / count;
             for (int i = 0; i < count; ++i) {
-                std::unique_ptr<TDrawObject> text = DODesigners().NewObject(QStringLiteral("TLOText"));
+                std::unique_ptr<TDrawObject> text = TLOCreator().NewObject(QStringLiteral("TLOText"));
                 TStringList* lines = text ? TextLines(*text) : nullptr;
                 auto* placement = text ? text->Capability<IDOPlacement>() : nullptr;
                 if (!lines || !placement) return false;

@@ -13,11 +13,15 @@
 #include "document/Guide.h"
 #include "document/LabelData.h"
 #include "editing/AlignObjects.h"
+#include "editing/DOAddDelAction.h"
 #include "editing/DrawSite.h"
 #include "editing/GhostList.h"
 #include "editing/LayoutMetrics.h"
 #include "editing/Snap.h"
 #include "editing/SplitText.h"
+#include "imaging/ImageFile.h"
+#include "imaging/PictureEx.h"
+#include "objects/LOImage.h"
 #include "paper/PaperInfo.h"
 #include "paper/Region.h"
 #include "profile/ProfileDB2.h"
@@ -33,6 +37,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -145,6 +150,10 @@ TfrmLayout::TfrmLayout(QWidget* parent)
     profileBar->addWidget(FProfileBox);
     connect(FProfileBox, &QComboBox::activated, this, [this](int index) { ChooseProfile(index); });
 
+    AskImageFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("イメージファイル"), QString(),
+                                            QStringLiteral("イメージファイル (*.bmp *.jpg *.jpeg *.png)"));
+    };
     CreateCommands();
     CreatePalette();
     CreateStatusBar();
@@ -224,6 +233,13 @@ void TfrmLayout::CreateCommands() {
     AddKindCommand("actOnePoint", QStringLiteral("ワンポイントイラスト(&O)..."),
                    QStringLiteral("TLOOnePoint"));
     AddKindCommand("actImageFile", QStringLiteral("イメージファイル(&F)..."), QStringLiteral("TLOImage"));
+    // The picture comes from a file the user picks, not from a property dialog.
+    disconnect(Action(QStringLiteral("actImageFile")), &QAction::triggered, this, nullptr);
+    connect(Action(QStringLiteral("actImageFile")), &QAction::triggered, this, [this] {
+        if (const QString file = AskImageFile ? AskImageFile() : QString(); !file.isEmpty())
+            InsertImageFile(file);
+        UpdateCommands();
+    });
     AddCommand("actTwain", QStringLiteral("TWAIN取り込み(&T)..."), {});
     AddKindCommand("actJANCode", QStringLiteral("JANコード(&J)..."), QStringLiteral("TLOJANCode"));
     AddKindCommand("actBackground", QStringLiteral("背景柄(&B)..."), QStringLiteral("TLOBackImage"));
@@ -772,6 +788,43 @@ void TfrmLayout::SplitTexts() {
         UpdateMoveModeCommands();
         FCardView->UpdateEditActions();
     }
+}
+
+bool TfrmLayout::InsertImageFile(const QString& fileName) {
+    TDrawSite* site = Site();
+    if (!site) return false;
+    std::unique_ptr<TDrawObject> made = TLOCreator().NewObject(QStringLiteral("TLOImage"));
+    auto* image = dynamic_cast<TLOImage*>(made.get());
+    if (!image) return false;
+    TPictureEx picture;
+    try {
+        LoadImageFile(picture, fileName);
+    } catch (const std::exception& e) {
+        if (TAppFrame* frame = AppFrame()) frame->HandleException(e);
+        return false;
+    }
+    image->SetPicture(picture);
+    image->FitToPicture();
+    // Natural size, but never beyond the card; centred on it.
+    const TRect r = image->FrameRect();
+    const int32_t w = site->LogWidth(), h = site->LogHeight();
+    int32_t iw = std::max(r.Width(), 1), ih = std::max(r.Height(), 1);
+    if (iw > w || ih > h) {
+        const double k = std::min(double(w) / iw, double(h) / ih);
+        iw = std::max(1, int32_t(iw * k));
+        ih = std::max(1, int32_t(ih * k));
+    }
+    image->SetRect(Bounds((w - iw) / 2, (h - ih) / 2, iw, ih));
+    TDrawObject& placed = site->Adopt(std::move(made));
+    site->PlaceObject(placed);
+    auto record = std::make_unique<TDOAddAction>(placed, *site);
+    record->SetCaption(QStringLiteral("イメージファイル"));
+    ActionList().Add(std::move(record));
+    site->SelectAll(false);
+    placed.SetSelected(true);
+    site->RefreshHandles();
+    FCardView->UpdateEditActions();
+    return true;
 }
 
 // --- profile selector

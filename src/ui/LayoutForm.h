@@ -46,6 +46,8 @@ public:
     std::function<TProfileDB2*()> ProfileDBSource;
     // A zoom command: a percentage or 0 for automatic.
     std::function<void(int zoom)> OnZoom;
+    // Asks for an image file to place; the window's file dialog unless replaced.
+    std::function<QString()> AskImageFile;
 
     // The editor's entries in the main window's menus.
     void AddInsertCommands(QMenu& menu) const;
@@ -83,6 +85,10 @@ public:
     // Arrow keys: 10 units, 1 with Shift; no undo step.
     bool NudgeSelection(int dx, int dy);
     void ChooseProfile(int index);
+    // Places the picture of an image file on the card, centred and no larger
+    // than the card, as one undo step; the message names the file when it
+    // cannot be read.
+    bool InsertImageFile(const QString& fileName);
     void FillProfileSelector();
 
 protected:

@@ -670,7 +670,12 @@ void TfrmMain::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     event->acceptProposedAction();
-    FSession->Open(urls.front().toLocalFile());
+    // A picture dropped on the card view goes onto the card.
+    const QString file = urls.front().toLocalFile();
+    if (!SheetShown() && QMimeDatabase().mimeTypeForFile(file).name().startsWith(QStringLiteral("image/")) &&
+        FLayout->InsertImageFile(file))
+        return;
+    FSession->Open(file);
     UpdateCommands();
 }
 

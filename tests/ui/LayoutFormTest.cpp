@@ -8,8 +8,11 @@
 #include "../support/ScriptedDialogs.h"
 #include "../support/TestCatalogue.h"
 #include "base/ClassRegistry.h"
+#include "base/StringList.h"
 #include "commands/DocumentSession.h"
+#include "core/Capabilities.h"
 #include "core/DOList.h"
+#include "core/DrawObject.h"
 #include "core/LOCreator.h"
 #include "document/Grid.h"
 #include "document/Guide.h"
@@ -17,8 +20,10 @@
 #include "editing/ActionList.h"
 #include "editing/DrawSite.h"
 #include "editing/LayoutMetrics.h"
+#include "editing/Snap.h"
 #include "imaging/ColorSpec.h"
 #include "objects/LORect.h"
+#include "objects/LOText.h"
 #include "ui/CardView.h"
 #include "ui/GridForm.h"
 #include "ui/MainWindow.h"
@@ -336,6 +341,68 @@ TEST_F(LayoutFormTest, AlignmentAndStyleAreSingleStepsThatUndo) {
     EXPECT_EQ(a.FrameColor().Color(), TColor(0x0000FF));
     EXPECT_EQ(b.FrameColor().Color(), TColor(0x0000FF));
     EXPECT_EQ(ActionList().Count(), 1);
+}
+
+TEST_F(LayoutFormTest, AnImageFileLandsCentredOnTheCardAsOneStep) {
+    QImage picture(3000, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString file = Path(QStringLiteral("wide.png"));
+    ASSERT_TRUE(picture.save(file));
+    const int before = Site().ObjectCount();
+    ASSERT_TRUE(Layout().InsertImageFile(file));
+    EXPECT_EQ(Site().ObjectCount(), before + 1);
+    TDOList selected;
+    Site().SelectedObjects(selected);
+    ASSERT_EQ(selected.Count(), 1);
+    const TRect r = selected.Items(0)->Capability<IDOEncloseBounds>()->GetBounds();
+    EXPECT_GE(r.Left, 0);
+    EXPECT_LE(r.Right, Site().LogWidth());
+    EXPECT_EQ(r.Width(), Site().LogWidth());
+    EXPECT_NEAR(r.Top + r.Height() / 2, Site().LogHeight() / 2, 1);
+    EXPECT_EQ(ActionList().Count(), 1);
+    ActionList().Undo();
+    EXPECT_EQ(Site().ObjectCount(), before);
+
+    Shown.clear();
+    EXPECT_FALSE(Layout().InsertImageFile(Path(QStringLiteral("missing.png"))));
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("missing.png"))) << Shown[0].Text.toStdString();
+    EXPECT_EQ(Site().ObjectCount(), before);
+}
+
+TEST_F(LayoutFormTest, SplittingATextGivesOneSelectedTextPerLineStackedInItsFrame) {
+    std::unique_ptr<TDrawObject> made = TLOCreator().NewObject(QStringLiteral("TLOText"));
+    auto* text = dynamic_cast<TLOText*>(made.get());
+    ASSERT_NE(text, nullptr);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Yamada Taro\nSales\nTokyo"));
+    text->SetText(lines);
+    text->SetRect({100, 60, 500, 360});
+    TDrawObject& source = Site().Adopt(std::move(made));
+    Site().PlaceObject(source);
+    source.SetSelected(true);
+    const int before = Site().ObjectCount();
+    Layout().UpdateCommands();
+    Layout().Action(QStringLiteral("actDecoString"))->trigger();
+    EXPECT_EQ(Site().ObjectCount(), before + 3);
+    TDOList selected;
+    Site().SelectedObjects(selected);
+    ASSERT_EQ(selected.Count(), 3);
+    QStringList texts;
+    for (TDrawObject* o : selected) {
+        auto* t = dynamic_cast<TLOText*>(o);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Text().Count(), 1);
+        texts << t->Text().Strings(0);
+        EXPECT_EQ(t->FrameRect().Left, 100);
+        EXPECT_EQ(t->FrameRect().Width(), 400);
+    }
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"Sales", "Tokyo", "Yamada Taro"}));
+    EXPECT_EQ(ActionList().Count(), 1);
+    ActionList().Undo();
+    EXPECT_EQ(Site().ObjectCount(), before);
+    EXPECT_TRUE(MoveMode().CircumMove == false && MoveMode().ParallelMove == false);
 }
 
 } // namespace
