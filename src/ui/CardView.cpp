@@ -121,6 +121,9 @@ void TCardView::Commit(TLabelData& document) {
     if (!site || !site->Modified() || FCard < 0) return;
     TDOList objects;
     site->AllObjects(objects);
+    if (IsForeignObject)
+        for (int i = objects.Count() - 1; i >= 0; --i)
+            if (IsForeignObject(*objects.Items(i))) objects.Remove(objects.Items(i));
     document.SaveCard(FCard, objects);
     site->SetModified(false);
     // The document holds the card now; undo does not reach back past it.

@@ -14,6 +14,7 @@ class QAction;
 
 namespace vellum {
 
+class TDrawObject;
 class TDrawSite;
 class TDrawSiteView;
 class TLabelData;
@@ -43,6 +44,9 @@ public:
     std::function<void(int direction)> OnZoomStep;
     // A card was put on a new site (its editor sets the site up).
     std::function<void(TLabelData& document)> OnCardShown;
+    // Objects the editor put on the site that are not the card's own (the
+    // paper's printed design); they are never written to the card.
+    std::function<bool(const TDrawObject& object)> IsForeignObject;
 
     // The edit commands on the shown card ("dsaUndo", "dsaCopy", ...); their
     // shortcuts work while the card has the focus.

@@ -22,6 +22,7 @@
 #include "imaging/ImageFile.h"
 #include "imaging/PictureEx.h"
 #include "objects/LOImage.h"
+#include "paper/ImagePaperInfo.h"
 #include "paper/PaperInfo.h"
 #include "paper/Region.h"
 #include "profile/ProfileDB2.h"
@@ -141,9 +142,11 @@ TfrmLayout::TfrmLayout(QWidget* parent)
 
     FStyleBar = new TStyleToolBar(this);
     addToolBar(Qt::TopToolBarArea, FStyleBar);
+    FStyleBar->setMovable(false);
     FStyleBar->OnStyleChanged = [this](TStyleChange change) { ApplyStyleChange(change); };
     auto* profileBar = addToolBar(QStringLiteral("プロフィール"));
     profileBar->setObjectName(QStringLiteral("tbProfile"));
+    profileBar->setMovable(false);
     FProfileBox = new QComboBox(profileBar);
     FProfileBox->setObjectName(QStringLiteral("cbProfile"));
     FProfileBox->setMinimumContentsLength(16);
@@ -161,6 +164,9 @@ TfrmLayout::TfrmLayout(QWidget* parent)
     SetSnapFunction(
         [this](TPoint p) { return SnapAt(p, AltHeld(QGuiApplication::queryKeyboardModifiers())); });
     FCardView->OnCardShown = [this](TLabelData&) { AttachSite(); };
+    FCardView->IsForeignObject = [](const TDrawObject& object) {
+        return object.LayerGroup() == kDesignLayer && !object.Enabled() && !object.Selectable();
+    };
     UpdateCommands();
 }
 
@@ -337,6 +343,7 @@ void TfrmLayout::CreatePalette() {
     QToolBar* palette = new QToolBar(QStringLiteral("ツール"), this);
     palette->setObjectName(QStringLiteral("tbPalette"));
     palette->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    palette->setMovable(false);
     addToolBar(Qt::LeftToolBarArea, palette);
     palette->addAction(Action(QStringLiteral("actSelectTool")));
     for (const auto& [caption, target] :
@@ -416,6 +423,10 @@ QMenu* TfrmLayout::CreateLayoutMenu(QMenuBar& bar) const {
             menu->addAction(Action(QString::fromLatin1(name)));
         else
             menu->addSeparator();
+    // Grouping is an edit command of the card view.
+    for (const char* name : {"dsaGroup", "dsaUngroup"})
+        if (QAction* group = FCardView->EditAction(QString::fromLatin1(name))) menu->addAction(group);
+    menu->addSeparator();
     QMenu* move = menu->addMenu(QStringLiteral("移動モード(&M)"));
     for (const char* name :
          {"actFreeMove", "actCircumMove", "actParallelMove", "", "actCircumRotate", "actCircumPhased", "",
@@ -483,6 +494,7 @@ void TfrmLayout::AttachSite() {
     TDrawSite* site = Site();
     if (!site) return;
     FGuideSlot = -1;
+    if (const TLabelData* d = DocumentSource ? DocumentSource() : nullptr) PlaceDesign(*site, *d);
     FSiteListener->Attach(&site->Broadcaster());
     site->OnPaintAfter = [this](TDrawSite* s) { PaintOverlay(*s); };
     site->OnMouseMove = [this](TDrawSite*, TShiftState, TPoint p) { ShowPointer({p.X, p.Y}); };
@@ -504,6 +516,32 @@ void TfrmLayout::AttachSite() {
     FillProfileSelector();
     ShowZoom();
     SelectionChanged();
+}
+
+void TfrmLayout::PlaceDesign(TDrawSite& site, const TLabelData& document) {
+    const TImagePaperInfo& info = document.ImagePaperInfo();
+    if (info.IsEmpty()) return;
+    TOwnedDOList design;
+    info.GetDesign(document.CurrentLabelNo(), design);
+    const bool landscape = document.Paper() && document.Paper()->Landscape();
+    const TPoint centre{site.LogWidth() / 2, site.LogHeight() / 2};
+    for (TDrawObject* object : design) {
+        object->SetLayerGroup(kDesignLayer);
+        object->SetEnabled(false);
+        object->SetSelectable(false);
+        if (!landscape) continue;
+        // Designs are drawn for the upright card.
+        if (auto* rotate = object->Capability<IDORotate>())
+            rotate->SetAngle(((rotate->GetAngle() - 90) % 360 + 360) % 360);
+        if (auto* bounds = object->Capability<IDOEncloseBounds>()) {
+            const TRect r = bounds->GetBounds();
+            const TPoint c = TurnPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, centre, -90);
+            bounds->Offset(c.X - (r.Left + r.Right) / 2, c.Y - (r.Top + r.Bottom) / 2);
+        }
+    }
+    const bool modified = site.Modified();
+    GiveObjectsToSite(site, design);
+    site.SetModified(modified);
 }
 
 void TfrmLayout::ShowZoom() {
@@ -739,7 +777,7 @@ void TfrmLayout::EditGrid() {
 void TfrmLayout::AlignSelection(int type) {
     TDOList selected;
     SelectedObjects(selected);
-    if (AlignObjects(selected, type)) FCardView->UpdateEditActions();
+    if (AlignObjects(selected, type)) SelectionMoved();
 }
 
 void TfrmLayout::PlaceSelection(int mode) {
@@ -758,7 +796,16 @@ void TfrmLayout::PlaceSelection(int mode) {
         if (outer.Width() == size.X && outer.Height() == size.Y)
             face = info.Region(nullptr, true).Translated(-outer.Left, -outer.Top);
     }
-    if (PlaceObjects(selected, mode, size, face)) FCardView->UpdateEditActions();
+    if (PlaceObjects(selected, mode, size, face)) SelectionMoved();
+}
+
+void TfrmLayout::SelectionMoved() {
+    // The handles were placed for the objects where they stood.
+    if (TDrawSite* site = Site()) {
+        site->HideHandles();
+        site->ShowHandles();
+    }
+    FCardView->UpdateEditActions();
 }
 
 bool TfrmLayout::NudgeSelection(int dx, int dy) {
@@ -767,7 +814,8 @@ bool TfrmLayout::NudgeSelection(int dx, int dy) {
     TDOList selected;
     site->SelectedObjects(selected);
     if (!NudgeObjects(selected, dx, dy, {0, 0, site->LogWidth(), site->LogHeight()})) return false;
-    site->RefreshHandles();
+    site->HideHandles();
+    site->ShowHandles();
     return true;
 }
 
@@ -775,7 +823,7 @@ void TfrmLayout::ApplyStyleChange(TStyleChange change) {
     TDOList selected;
     SelectedObjects(selected);
     if (selected.Count() == 0) return;
-    if (ApplyStyle(selected, FStyleBar->Spec(), change)) FCardView->UpdateEditActions();
+    if (ApplyStyle(selected, FStyleBar->Spec(), change)) SelectionMoved();
 }
 
 void TfrmLayout::SplitTexts() {

@@ -104,12 +104,15 @@ private:
     void CreateKind(const QString& kind);
     // A new site: hooks for painting, the pointer, the selection and keys.
     void AttachSite();
+    // The paper's printed design for the card, behind the card's objects.
+    void PlaceDesign(TDrawSite& site, const TLabelData& document);
     void PaintOverlay(TDrawSite& site);
     void SelectionChanged();
     void ScheduleSelectionUpdate();
     void ShowPointer(QPoint sitePixel);
     void ShowZoom();
     void ApplyStyleChange(TStyleChange change);
+    void SelectionMoved();
     void SplitTexts();
     void UpdateMoveModeCommands();
     void SetMoveMode(const std::function<void()>& change);
@@ -131,6 +134,7 @@ private:
     TPoint FGuideOld; // the slot's value before the drag
     TPoint FGuidePos; // where the dragged guide is now
     bool FGuideHorizontal = false;
+    static constexpr int32_t kDesignLayer = -50;
     static inline int SPositionMode = 0;
     static inline int SAlignMode = 0;
 };

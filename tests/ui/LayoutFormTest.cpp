@@ -24,6 +24,7 @@
 #include "imaging/ColorSpec.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
+#include "paper/ImagePaperInfo.h"
 #include "ui/CardView.h"
 #include "ui/GridForm.h"
 #include "ui/MainWindow.h"
@@ -403,6 +404,31 @@ TEST_F(LayoutFormTest, SplittingATextGivesOneSelectedTextPerLineStackedInItsFram
     ActionList().Undo();
     EXPECT_EQ(Site().ObjectCount(), before);
     EXPECT_TRUE(MoveMode().CircumMove == false && MoveMode().ParallelMove == false);
+}
+
+TEST_F(LayoutFormTest, ThePapersPrintedDesignLiesBehindTheCardAndIsNeverSaved) {
+    TOwnedDOList design;
+    auto* printed = new TLORect;
+    printed->SetRect({0, 0, 300, 100});
+    design.Give(std::unique_ptr<TLORect>(printed));
+    Document().ImagePaperInfo().SetDesign(0, std::move(design));
+    Window->ShowLayout();
+    ASSERT_EQ(Site().ObjectCount(), 1);
+    TDOList all;
+    Site().AllObjects(all);
+    TDrawObject* shown = all.Items(0);
+    EXPECT_EQ(shown->LayerGroup(), -50);
+    EXPECT_FALSE(shown->Enabled());
+    EXPECT_FALSE(shown->Selectable());
+    EXPECT_FALSE(Window->CardView().Modified());
+
+    TLORect& own = AddRect({400, 200, 600, 300}, false);
+    EXPECT_EQ(Site().ObjectAt({100, 50}), nullptr);
+    Window->ShowLayout();
+    TOwnedDOList stored;
+    Document().LoadCard(Document().CurrentLabelNo(), stored);
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(dynamic_cast<TLORect*>(stored.Items(0))->FrameRect(), own.FrameRect());
 }
 
 } // namespace
