@@ -824,6 +824,8 @@ void TfrmLayout::ApplyStyleChange(TStyleChange change) {
     SelectedObjects(selected);
     if (selected.Count() == 0) return;
     if (ApplyStyle(selected, FStyleBar->Spec(), change)) SelectionMoved();
+    // Back to the card, whose edit keys (undo, delete, arrows) work only there.
+    if (QWidget* view = FCardView->widget()) view->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmLayout::SplitTexts() {
