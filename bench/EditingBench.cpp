@@ -21,13 +21,13 @@ QApplication& App() {
     return app;
 }
 
-// A 91 x 55 mm card with 50 shapes in a grid, a few overlapping, one selected.
-void FillCard(TDrawSite& site, int scale) {
+// A 91 x 55 mm card with count shapes in a grid, a few overlapping, one selected.
+void FillCard(TDrawSite& site, int scale, int count = 50) {
     site.SetDeviceDPI(96);
     site.Scaler().SetScale(scale);
     site.SetLogWidth(910);
     site.SetLogHeight(550);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto* shape = new test::TTestShape(&site);
         const int32_t x = 20 + (i % 10) * 88, y = 20 + (i / 10) * 105;
         shape->SetRect({x, y, x + 100, y + 80});
@@ -52,6 +52,26 @@ BENCHMARK(BM_RepaintView)
     ->ArgNames({"scale", "buffered"})
     ->ArgsProduct({{100, 400}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// One frame of a drag: a shape moves by a millimetre and the view repaints
+// only what it left and where it went (the frame budget is 16 ms).
+void BM_MoveObjectFrame(benchmark::State& state) {
+    App();
+    TDrawSiteView view;
+    FillCard(view.Site(), int(state.range(0)), 30);
+    view.show();
+    QApplication::processEvents();
+    auto* shape = static_cast<test::TTestShape*>(view.Site().Child(0));
+    int step = 10;
+    for (auto _ : state) {
+        const TRect r = shape->FrameRect();
+        shape->SetRect(OffsetRect(r, step, 0));
+        step = -step;
+        QApplication::processEvents();
+    }
+    state.counters["pixels"] = double(view.width()) * view.height();
+}
+BENCHMARK(BM_MoveObjectFrame)->ArgName("scale")->Arg(400)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawToBitmap(benchmark::State& state) {
     App();

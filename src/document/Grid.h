@@ -3,18 +3,11 @@
 
 #include "base/Numerics.h"
 #include "base/Persistent.h"
+#include "core/SnapOffset.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace vellum {
-
-// The move that brings a point onto a grid or guide, per axis; none where
-// nothing applies.
-struct TSnapOffset {
-    std::optional<int32_t> DX;
-    std::optional<int32_t> DY;
-};
 
 class TGrid : public TPersistent {
     VELLUM_CLASS(TGrid)

@@ -26,11 +26,16 @@ TPoint SnapPoints(const std::vector<TPoint>& points) {
     if (!Snapper()) return {0, 0};
     TSnapOffset best;
     for (const TPoint& p : points) {
-        const TSnapOffset found = Snapper()(p);
-        Keep(best.DX, found.DX);
-        Keep(best.DY, found.DY);
+        best = NearerSnap(best, Snapper()(p));
     }
     return {best.DX.value_or(0), best.DY.value_or(0)};
+}
+
+TSnapOffset NearerSnap(const TSnapOffset& a, const TSnapOffset& b) {
+    TSnapOffset best = a;
+    Keep(best.DX, b.DX);
+    Keep(best.DY, b.DY);
+    return best;
 }
 
 TPoint SnapPoint(TPoint p) {

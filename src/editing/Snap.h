@@ -4,18 +4,13 @@
 
 #include "base/Numerics.h"
 #include "core/DrawSiteInterface.h"
+#include "core/SnapOffset.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace vellum {
 
-// A correction per axis in logical units, or none.
-struct TSnapOffset {
-    std::optional<int32_t> DX;
-    std::optional<int32_t> DY;
-};
 using TSnapFunction = std::function<TSnapOffset(TPoint)>;
 
 // Installed by the view that offers guides and grid; none snaps nothing.
@@ -23,6 +18,8 @@ void SetSnapFunction(TSnapFunction snap);
 // Per axis the correction of smallest size among the points' (0 for none).
 TPoint SnapPoints(const std::vector<TPoint>& points);
 TPoint SnapPoint(TPoint p);
+// Per axis the correction of smaller size (either one where only one has it).
+TSnapOffset NearerSnap(const TSnapOffset& a, const TSnapOffset& b);
 
 // How a dragged object moves (the layout view's move commands).
 struct TMoveMode {

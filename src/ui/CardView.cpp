@@ -7,6 +7,7 @@
 #include "document/LabelData.h"
 #include "editing/ActionList.h"
 #include "editing/GhostList.h"
+#include "editing/LayoutMetrics.h"
 #include "editing/StandardEditDSA.h"
 #include "paper/PaperInfo.h"
 #include "ui/DrawSiteView.h"
@@ -83,7 +84,7 @@ void TCardView::ShowCard(TLabelData& document, int card) {
     site.Scaler().SetScale(FZoom ? FZoom : 100);
     try {
         LoadCardOnSite(document, card, site);
-        if (FZoom == 0) site.Scaler().SetScale(FitZoom(site.LogWidth(), site.LogHeight()));
+        if (FZoom == 0) site.Scaler().SetScale(FitViewZoom(site.LogWidth(), site.LogHeight()));
     } catch (const EReadError& error) {
         // Shown as unreadable, and with no site nothing is ever saved over
         // the card's stored bytes.
@@ -92,7 +93,7 @@ void TCardView::ShowCard(TLabelData& document, int card) {
         label->setObjectName(QStringLiteral("lblUnreadable"));
         const QSize atFull = CardPixelSize(document, card, 100, 254);
         label->setPixmap(QPixmap::fromImage(UnreadableCardImage(
-            CardPixelSize(document, card, FZoom ? FZoom : FitZoom(atFull.width(), atFull.height()),
+            CardPixelSize(document, card, FZoom ? FZoom : FitViewZoom(atFull.width(), atFull.height()),
                           logicalDpiY()))));
         label->setToolTip(error.Message());
         label->adjustSize();
@@ -112,6 +113,7 @@ void TCardView::ShowCard(TLabelData& document, int card) {
     setWidget(view);
     view->show();
     UpdateEditActions();
+    if (OnCardShown) OnCardShown(document);
 }
 
 void TCardView::Commit(TLabelData& document) {
@@ -119,6 +121,9 @@ void TCardView::Commit(TLabelData& document) {
     if (!site || !site->Modified() || FCard < 0) return;
     TDOList objects;
     site->AllObjects(objects);
+    if (IsForeignObject)
+        for (int i = objects.Count() - 1; i >= 0; --i)
+            if (IsForeignObject(*objects.Items(i))) objects.Remove(objects.Items(i));
     document.SaveCard(FCard, objects);
     site->SetModified(false);
     // The document holds the card now; undo does not reach back past it.
@@ -133,8 +138,12 @@ bool TCardView::Modified() const {
 
 void TCardView::SetZoom(int percent) {
     FZoom = percent;
+    // The fitted card needs no scrolling.
+    const Qt::ScrollBarPolicy bars = percent ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(bars);
+    setVerticalScrollBarPolicy(bars);
     if (TDrawSite* site = Site())
-        site->Scaler().SetScale(percent ? percent : FitZoom(site->LogWidth(), site->LogHeight()));
+        site->Scaler().SetScale(percent ? percent : FitViewZoom(site->LogWidth(), site->LogHeight()));
 }
 
 int TCardView::EffectiveZoom() const {
@@ -142,13 +151,11 @@ int TCardView::EffectiveZoom() const {
     return FZoom ? FZoom : 100;
 }
 
-int TCardView::FitZoom(int logWidth, int logHeight) const {
-    // Logical units are 0.1 mm; a margin of 16 pixels stays around the card.
-    const int64_t dpi = std::max(1, logicalDpiY());
-    const int64_t w = std::max(1, viewport()->width() - 32), h = std::max(1, viewport()->height() - 32);
-    const int64_t byWidth = w * 254 * 100 / std::max<int64_t>(1, int64_t(logWidth) * dpi);
-    const int64_t byHeight = h * 254 * 100 / std::max<int64_t>(1, int64_t(logHeight) * dpi);
-    return int(std::clamp<int64_t>(std::min(byWidth, byHeight), 10, 800));
+int TCardView::FitViewZoom(int logWidth, int logHeight) const {
+    // A margin of 16 pixels stays around the card.
+    return std::clamp(FitZoom(viewport()->width() - 32, viewport()->height() - 32, logWidth, logHeight,
+                              logicalDpiY()),
+                      10, 800);
 }
 
 void TCardView::resizeEvent(QResizeEvent* event) {

@@ -14,6 +14,7 @@ class QAction;
 
 namespace vellum {
 
+class TDrawObject;
 class TDrawSite;
 class TDrawSiteView;
 class TLabelData;
@@ -41,6 +42,11 @@ public:
     TDrawSite* Site() const;
     // Ctrl and the wheel: +1 to zoom in, -1 to zoom out.
     std::function<void(int direction)> OnZoomStep;
+    // A card was put on a new site (its editor sets the site up).
+    std::function<void(TLabelData& document)> OnCardShown;
+    // Objects the editor put on the site that are not the card's own (the
+    // paper's printed design); they are never written to the card.
+    std::function<bool(const TDrawObject& object)> IsForeignObject;
 
     // The edit commands on the shown card ("dsaUndo", "dsaCopy", ...); their
     // shortcuts work while the card has the focus.
@@ -55,7 +61,7 @@ protected:
 
 private:
     // The zoom at which the card of logical size fills the view.
-    int FitZoom(int logWidth, int logHeight) const;
+    int FitViewZoom(int logWidth, int logHeight) const;
     void ScheduleUpdate();
 
     TDrawSiteView* FView = nullptr;

@@ -17,6 +17,7 @@
 #include "editing/ActionList.h"
 #include "editing/DrawSite.h"
 #include "editing/GhostList.h"
+#include "editing/LayoutMetrics.h"
 #include "paper/PaperInfo.h"
 #include "profile/ProfileDB2.h"
 #include "ui/AboutForm.h"
@@ -24,6 +25,7 @@
 #include "ui/DrawSiteView.h"
 #include "ui/EnvironmentForm.h"
 #include "ui/HintSwitch.h"
+#include "ui/LayoutForm.h"
 #include "ui/PrintCommand.h"
 #include "ui/ProfileCommands.h"
 #include "ui/QtFileDialogs.h"
@@ -108,9 +110,13 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     };
 
     FStack = new QStackedWidget(this);
-    FCardView = new TCardView(FStack);
+    FLayout = new TfrmLayout(FStack);
+    FCardView = &FLayout->CardView();
+    FLayout->DocumentSource = [this] { return &FSession->Document(); };
+    FLayout->ProfileDBSource = [this] { return FProfileDB->Active() ? FProfileDB.get() : nullptr; };
+    FLayout->OnZoom = [this](int zoom) { SetViewZoom(zoom); };
     FSheetView = new TfrmSheet(*FSession, FStack);
-    FStack->addWidget(FCardView);
+    FStack->addWidget(FLayout);
     FStack->addWidget(FSheetView);
     FCardView->OnZoomStep = [this](int direction) { StepZoom(direction); };
     FSheetView->OnZoomStep = [this](int direction) { StepZoom(direction); };
@@ -308,10 +314,13 @@ void TfrmMain::CreateMenus() {
     view->addSeparator();
     view->addAction(Action(QStringLiteral("actZoomIn")));
     view->addAction(Action(QStringLiteral("actZoomOut")));
+    FLayout->AddZoomCommands(*view);
 
     QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
     insert->addAction(Action(QStringLiteral("actInsertText")));
     insert->addAction(Action(QStringLiteral("actInsertJAN")));
+    FLayout->AddInsertCommands(*insert);
+    FLayout->CreateLayoutMenu(*bar);
 
     QMenu* paper = bar->addMenu(QStringLiteral("用紙(&P)"));
     paper->addAction(Action(QStringLiteral("actSelectPaper")));
@@ -430,7 +439,7 @@ void TfrmMain::DocumentReplaced() {
     TLabelData& d = FSession->Document();
     FillSheetBox();
     GhostList().Clear();
-    FStack->setCurrentWidget(d.SheetMode() ? static_cast<QWidget*>(FSheetView) : FCardView);
+    FStack->setCurrentWidget(d.SheetMode() ? static_cast<QWidget*>(FSheetView) : FLayout);
     ReloadView();
     UpdateCommands();
 }
@@ -485,7 +494,7 @@ void TfrmMain::ShowLayout() {
     GhostList().Clear();
     ActionList().Clear();
     FSession->Document().SetSheetMode(false);
-    FStack->setCurrentWidget(FCardView);
+    FStack->setCurrentWidget(FLayout);
     ReloadView();
     UpdateCommands();
 }
@@ -576,13 +585,7 @@ void TfrmMain::SetViewZoom(int zoom) {
 
 void TfrmMain::StepZoom(int direction) {
     const int now = SheetShown() ? FSheetView->EffectiveZoom() : FCardView->EffectiveZoom();
-    int next = 0;
-    for (int zoom : kZooms) {
-        if (zoom == 0) continue;
-        if (direction > 0 && zoom > now && (next == 0 || zoom < next)) next = zoom;
-        if (direction < 0 && zoom < now && zoom > next) next = zoom;
-    }
-    if (next != 0) SetViewZoom(next);
+    if (const int next = NextZoomStep(now, direction); next != now) SetViewZoom(next);
 }
 
 void TfrmMain::ChangeDesign(bool separately) { FSession->SetSeparatelyDesign(separately, SheetShown()); }
@@ -675,7 +678,12 @@ void TfrmMain::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     event->acceptProposedAction();
-    FSession->Open(urls.front().toLocalFile());
+    // A picture dropped on the card view goes onto the card.
+    const QString file = urls.front().toLocalFile();
+    if (!SheetShown() && QMimeDatabase().mimeTypeForFile(file).name().startsWith(QStringLiteral("image/")) &&
+        FLayout->InsertImageFile(file))
+        return;
+    FSession->Open(file);
     UpdateCommands();
 }
 

@@ -20,6 +20,7 @@ namespace vellum {
 class IFileDialogs;
 class TCardView;
 class TDocumentSession;
+class TfrmLayout;
 class THistoryMenu;
 class TPapers;
 class TProfileCommands;
@@ -40,6 +41,7 @@ public:
     // The command of that name ("actNew", ...), or null.
     QAction* Action(const QString& name) const;
     TCardView& CardView() const { return *FCardView; }
+    TfrmLayout& Layout() const { return *FLayout; }
     TfrmSheet& SheetView() const { return *FSheetView; }
     bool SheetShown() const;
 
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<TDocumentSession> FSession;
     std::unique_ptr<TProfileCommands> FProfileCommands;
     QStackedWidget* FStack;
+    TfrmLayout* FLayout;
     TCardView* FCardView;
     TfrmSheet* FSheetView;
     QComboBox* FSheetBox = nullptr;

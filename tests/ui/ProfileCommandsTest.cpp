@@ -14,6 +14,7 @@
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
 #include "ui/CSVImportForm.h"
+#include "ui/LayoutForm.h"
 #include "ui/MainWindow.h"
 #include "ui/ProductForm.h"
 #include "ui/ProgressForm.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -200,6 +202,29 @@ TEST_F(ProfileCommandsTest, TheManagerHandsTheChosenProfileToTheDocument) {
     closeWith(1, "選択する");
     EXPECT_TRUE(Commands().ManageProfiles());
     EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("二"));
+}
+
+TEST_F(ProfileCommandsTest, TheProfileSelectorListsTheDatabaseAndChoosingFillsTheDocument) {
+    Window->OpenOnStart({});
+    TProfileDB2& db = DB();
+    ASSERT_TRUE(db.Active());
+    TProfileInfo2 marked, plain;
+    marked.SetValue(0, QStringLiteral("1"));
+    marked.SetValue(1, QStringLiteral("Yamada Taro"));
+    plain.SetValue(1, QStringLiteral("Suzuki Hanako"));
+    db.Add(marked);
+    db.Add(plain);
+    Window->Layout().FillProfileSelector();
+    auto* box = Window->Layout().findChild<QComboBox*>(QStringLiteral("cbProfile"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("001: Yamada Taro"));
+    EXPECT_EQ(box->itemText(1), QStringLiteral("002: Suzuki Hanako"));
+    EXPECT_EQ(box->itemData(0, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(box->itemData(1, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    Window->Layout().ChooseProfile(1);
+    EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("Suzuki Hanako"));
+    EXPECT_TRUE(Window->Session().Document().Modified());
 }
 
 } // namespace
