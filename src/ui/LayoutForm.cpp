@@ -231,7 +231,10 @@ void TfrmLayout::CreateKind(const QString& kind) {
 void TfrmLayout::CreateCommands() {
     AddKindCommand("actText", QStringLiteral("文字(&T)..."), QStringLiteral("TLOText"));
     AddKindCommand("actDate", QStringLiteral("日付・時間(&D)..."), QStringLiteral("TLODate"));
-    AddCommand("actProduct", QStringLiteral("プロダクト情報の編集(&P)..."), {});
+    AddCommand("actProduct", QStringLiteral("プロダクト情報の編集(&P)..."), [this] {
+        if (OnManageProfiles) OnManageProfiles();
+        FillProfileSelector();
+    });
     AddKindCommand("actLine", QStringLiteral("直線(&L)"), QStringLiteral("TLOLine"));
     AddKindCommand("actArc", QStringLiteral("円弧(&A)"), QStringLiteral("TLOCurve"));
     AddKindCommand("actRect", QStringLiteral("四角(&R)"), QStringLiteral("TLORect"));
@@ -449,8 +452,8 @@ void TfrmLayout::UpdateCommands() {
     Action(QStringLiteral("actAlign"))->setEnabled(selected.Count() > 0);
     Action(QStringLiteral("actOrder"))->setEnabled(selected.Count() > 1);
     Action(QStringLiteral("actDecoString"))->setEnabled(selected.Count() > 0);
-    // The profile form and the scanner come with their own subsystems.
-    Action(QStringLiteral("actProduct"))->setEnabled(false);
+    Action(QStringLiteral("actProduct"))->setEnabled(OnManageProfiles && ProfileDBSource && ProfileDBSource());
+    // The scanner comes with its own subsystem.
     Action(QStringLiteral("actTwain"))->setEnabled(false);
     const TLabelData* d = DocumentSource ? DocumentSource() : nullptr;
     for (const char* name : {"actGrid", "actSnapToGrid", "actGuideBar"})

@@ -46,6 +46,8 @@ public:
     std::function<TProfileDB2*()> ProfileDBSource;
     // A zoom command: a percentage or 0 for automatic.
     std::function<void(int zoom)> OnZoom;
+    // Opens the profile manager; true when a profile was chosen for the document.
+    std::function<bool()> OnManageProfiles;
     // Asks for an image file to place; the window's file dialog unless replaced.
     std::function<QString()> AskImageFile;
 

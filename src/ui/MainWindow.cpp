@@ -115,6 +115,11 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FLayout->DocumentSource = [this] { return &FSession->Document(); };
     FLayout->ProfileDBSource = [this] { return FProfileDB->Active() ? FProfileDB.get() : nullptr; };
     FLayout->OnZoom = [this](int zoom) { SetViewZoom(zoom); };
+    FLayout->OnManageProfiles = [this] {
+        const bool chosen = FProfileCommands->ManageProfiles();
+        if (chosen) ReloadView();
+        return chosen;
+    };
     FSheetView = new TfrmSheet(*FSession, FStack);
     FStack->addWidget(FLayout);
     FStack->addWidget(FSheetView);
