@@ -43,8 +43,8 @@ void ReportPaintFailure(const TDrawObject&, const std::exception* error) {
         frame->HandleUnknownException();
 }
 TArcRecord ToRecord(const TArc& arc) { return {arc.Centre, arc.Radius, arc.StartAngle, arc.EndAngle}; }
+} // namespace
 
-// The curve ghosts bend arcs and texts with the geometry of the object kinds.
 void InstallCurveGeometry() {
     TCurveGeometry g;
     g.BulgeFromPoints = &BulgeFromPoints;
@@ -58,7 +58,6 @@ void InstallCurveGeometry() {
     };
     SetCurveGeometry(g);
 }
-} // namespace
 
 void InstallStartupServices() {
     RegisterPictureFormats();
