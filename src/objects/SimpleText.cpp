@@ -336,7 +336,7 @@ TSimpleText::TShapes TSimpleText::Shapes(const TRect& frame, bool decorations, b
     if (!placeGlyphs) shapes.Placed.clear();
     if (FAngle != 0) {
         // The frame's centre in whole units, as the text object turns it.
-        const auto cx = double((frame.Left + frame.Right) / 2), cy = double((frame.Top + frame.Bottom) / 2);
+        const int32_t cx = (frame.Left + frame.Right) / 2, cy = (frame.Top + frame.Bottom) / 2;
         QTransform turn;
         turn.translate(cx, cy);
         turn.rotate(FAngle); // clockwise on the screen, whose y axis points down
