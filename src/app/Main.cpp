@@ -9,6 +9,7 @@
 #include "core/DODesigner.h"
 #include "paper/Papers.h"
 #include "paper/PurposeList.h"
+#include "ui/DecoLineDesigner.h"
 #include "ui/JANCodeDesigner.h"
 #include "ui/MainWindow.h"
 #include "ui/TextPropertyForm.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     // Property dialogs of the kinds that open one before they are placed.
     vellum::DODesigners().Register(std::make_shared<vellum::TDOTextEditor>());
     vellum::DODesigners().Register(std::make_shared<vellum::TJANCodeDesigner>());
+    vellum::DODesigners().Register(std::make_shared<vellum::TDecoLineDesigner>());
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapers> catalogue;
     vellum::TStartupSteps steps;

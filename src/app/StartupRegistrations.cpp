@@ -6,12 +6,15 @@
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
 #include "document/DocumentClasses.h"
+#include "editing/CurveGhost.h"
 #include "editing/GhostDesigners.h"
 #include "editing/StandardEditDSA.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/ImageFile.h"
 #include "imaging/ObjectBlend.h"
+#include "objects/CurveUtil.h"
 #include "objects/ImagePaste.h"
+#include "objects/LOText.h"
 #include "objects/ObjectClasses.h"
 #include "paper/PaperClasses.h"
 #include "profile/ProfileClasses.h"
@@ -39,7 +42,22 @@ void ReportPaintFailure(const TDrawObject&, const std::exception* error) {
     else
         frame->HandleUnknownException();
 }
+TArcRecord ToRecord(const TArc& arc) { return {arc.Centre, arc.Radius, arc.StartAngle, arc.EndAngle}; }
 } // namespace
+
+void InstallCurveGeometry() {
+    TCurveGeometry g;
+    g.BulgeFromPoints = &BulgeFromPoints;
+    g.BulgeMidPoint = &BulgeMidPoint;
+    g.ArcFromPoints = [](TPoint p, TPoint q, TPoint r) { return ToRecord(ArcFromPoints(p, q, r)); };
+    g.ArcPoints = [](const TArcRecord& a, TPoint& start, TPoint& middle, TPoint& end) {
+        ArcPoints(TArc{a.Centre, a.Radius, a.StartAngle, a.EndAngle}, start, middle, end);
+    };
+    g.SetStraightSnap = [](TDrawObject& object, bool snap) {
+        if (auto* text = dynamic_cast<TLOText*>(&object)) text->SetStraightSnap(snap);
+    };
+    SetCurveGeometry(g);
+}
 
 void InstallStartupServices() {
     RegisterPictureFormats();
@@ -50,6 +68,7 @@ void InstallStartupServices() {
         SetImageLimitSize(frame->ReadInteger(QStringLiteral("ImageLimitSize"), 1500));
     InstallPicturePaster();
     InstallUndoRecording();
+    InstallCurveGeometry();
     TStandardEditDSA::SetMacroExpander([](const QString& text) { return Expand(text); });
     TDrawSiteActionBase::SetErrorReporter([](const std::exception& error) {
         if (TAppFrame* frame = AppFrame()) frame->HandleException(error);

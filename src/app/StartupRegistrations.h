@@ -10,5 +10,7 @@ void RegisterStartupDesigners();
 // Process-wide services of the libraries: the picture formats, the drawing
 // objects' blend path and the report of objects that fail to paint.
 void InstallStartupServices();
+// The curve geometry and text snapping the curve ghosts bend arcs and texts with.
+void InstallCurveGeometry();
 
 } // namespace vellum

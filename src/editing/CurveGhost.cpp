@@ -54,10 +54,15 @@ void TCurveGhost::Start(TPoint point) {
 }
 
 void TCurveGhost::Move(TShiftState shift, TPoint delta) {
+    const TCurveGeometry& g = Geometry();
+    // A bent text straightens near zero, except while it is wrapped round the card's centre.
+    const bool wrapping = HandleIndex() == BulgeHandle && EffectiveMoveMode(MoveMode(), shift).CircumMove;
+    if (g.SetStraightSnap) g.SetStraightSnap(Clone(), !wrapping);
     if (HandleIndex() == BulgeHandle)
         MoveBulge(shift, delta);
     else
         MoveEnd(shift, delta);
+    if (g.SetStraightSnap) g.SetStraightSnap(Clone(), false);
 }
 
 void TCurveGhost::MoveEnd(TShiftState shift, TPoint delta) {

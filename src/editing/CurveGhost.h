@@ -21,6 +21,8 @@ struct TCurveGeometry {
     TPoint (*BulgeMidPoint)(TPoint p, TPoint q, int32_t bulge) = nullptr;
     TArcRecord (*ArcFromPoints)(TPoint p, TPoint q, TPoint r) = nullptr;
     void (*ArcPoints)(const TArcRecord& arc, TPoint& start, TPoint& middle, TPoint& end) = nullptr;
+    // Lets a text's bulge snap to straight while it is near zero.
+    void (*SetStraightSnap)(TDrawObject& object, bool snap) = nullptr;
 };
 void SetCurveGeometry(const TCurveGeometry& geometry);
 const TCurveGeometry& CurveGeometry();

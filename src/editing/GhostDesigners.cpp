@@ -32,6 +32,15 @@ bool Add(A&&... args) {
     return true;
 }
 
+// A curve whose start, middle and end point lie on one line: a straight text.
+bool RunsStraight(const TDrawObject& object) {
+    const auto* curve = object.Capability<IDOCurve>();
+    if (!curve || !object.Capability<IDOPlacement>()) return false;
+    const TCurveGeometry& g = CurveGeometry();
+    if (!g.BulgeFromPoints) return false;
+    return g.BulgeFromPoints(curve->GetStartPoint(), curve->GetMiddlePoint(), curve->GetEndPoint()) == 0;
+}
+
 } // namespace
 
 bool TDORectGhostDesigner::CreateHandles(TDrawObject* object) {
@@ -82,7 +91,7 @@ bool TDOCurveGhostDesigner::CreateHandles(TDrawObject* object) {
     auto* label = dynamic_cast<TLabelObject*>(object);
     const auto* curve = object ? object->Capability<IDOCurve>() : nullptr;
     IDrawSite* site = object ? object->Parent() : nullptr;
-    if (!label || !curve || !site) return false;
+    if (!label || !curve || !site || RunsStraight(*object)) return false;
     site->PlaceHandle(*new TLabelPivot(*label, crSizeWE, TCurveGhost::StartHandle), curve->GetStartPoint());
     site->PlaceHandle(*new TLabelPivot(*label, crSizeWE, TCurveGhost::EndHandle), curve->GetEndPoint());
     site->PlaceHandle(*new TBulgePivot(*label), curve->GetMiddlePoint());
@@ -98,11 +107,27 @@ bool TDOCurveGhostDesigner::StartGhost(TDrawObject* object, int handleIndex) {
     return false;
 }
 
+bool TDOTextGhostDesigner::CreateHandles(TDrawObject* object) {
+    if (!object || !RunsStraight(*object) || !TDORectGhostDesigner::CreateHandles(object)) return false;
+    auto* label = dynamic_cast<TLabelObject*>(object);
+    const auto* place = object->Capability<IDOPlacement>();
+    const TRect frame = Bounds(place->GetLeft(), place->GetTop(), place->GetWidth(), place->GetHeight());
+    object->Parent()->PlaceHandle(*new TBulgePivot(*label), RectCenter(frame));
+    return true;
+}
+
+bool TDOTextGhostDesigner::StartGhost(TDrawObject* object, int handleIndex) {
+    if (!object || !RunsStraight(*object)) return false;
+    if (handleIndex == TCurveGhost::BulgeHandle) return Add<TCurveGhost>(*object, handleIndex);
+    return TDORectGhostDesigner::StartGhost(object, handleIndex);
+}
+
 void RegisterGhostDesigners(const std::shared_ptr<TDODesigner>& creator) {
     DODesigners().Register(std::make_shared<TDORectGhostDesigner>());
     if (creator) DODesigners().Register(creator);
     DODesigners().Register(std::make_shared<TDOLineGhostDesigner>());
     DODesigners().Register(std::make_shared<TDOCurveGhostDesigner>());
+    DODesigners().Register(std::make_shared<TDOTextGhostDesigner>());
 }
 
 void InstallUndoRecording() {

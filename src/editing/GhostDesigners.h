@@ -31,6 +31,15 @@ public:
     bool StartGhost(TDrawObject* object, int handleIndex) override;
 };
 
+// A text that runs straight and can be bent: the eight rectangle handles and
+// a bulge handle at its frame's centre, from which the user bends it.
+class TDOTextGhostDesigner : public TDORectGhostDesigner {
+public:
+    bool CreateHandles(TDrawObject* object) override;
+    // 12 bends; the rest as for rectangles.
+    bool StartGhost(TDrawObject* object, int handleIndex) override;
+};
+
 // Registers the ghost designers in the order the object creator expects
 // around it; the creator goes between the rectangle and line designers.
 void RegisterGhostDesigners(const std::shared_ptr<TDODesigner>& creator);

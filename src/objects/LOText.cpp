@@ -3,6 +3,7 @@
 #include "base/ReadingState.h"
 #include "base/StringList.h"
 #include "core/DrawSiteInterface.h"
+#include "core/ObjectHelpers.h"
 #include "objects/CurveUtil.h"
 #include "platform/Canvas.h"
 
@@ -284,7 +285,52 @@ void TLOText::EnclosingArea(TStroke& stroke) const {
     TurnedRect(stroke, NormalizeRect(area), FRotator);
 }
 
+bool TLOText::BandArc(TArc& middle, int32_t& band) const {
+    if (Bulge() == 0 || !ArcOverChord(GetStartPoint(), GetEndPoint(), Bulge(), middle)) return false;
+    const int32_t h = FText->LineHeight();
+    const auto n = int32_t(FText->DisplayLines().size());
+    band = std::max(n * (h + LineSpacing()) - LineSpacing(), 1);
+    // The first line's glyph centres lie on the circle, further lines inside it.
+    middle.Radius = std::max(middle.Radius + h / 2 - band / 2, 1);
+    return true;
+}
+
+std::vector<TPoint> TLOText::BandPolyline(int32_t& band) const {
+    TArc middle;
+    if (!BandArc(middle, band)) return {};
+    TPoint s, m, e;
+    ArcPoints(middle, s, m, e);
+    return ArcPolyline(s, m, e);
+}
+
+void TLOText::SelectBandAsClip(TCanvas& canvas, int32_t extra) const {
+    TArc middle;
+    int32_t band = 0;
+    if (!BandArc(middle, band)) return;
+    TPoint s, m, e;
+    ArcPoints(middle, s, m, e);
+    const TPen saved = canvas.Pen();
+    TPen pen = saved;
+    pen.Width = band + extra;
+    canvas.SetPen(pen);
+    canvas.BeginPath();
+    DrawThickArcOutline(canvas, s, m, e);
+    canvas.EndPath();
+    canvas.SetPen(saved);
+    canvas.SelectClipPath(TClipCombine::ccAnd);
+}
+
 TRect TLOText::GetBounds() const {
+    TArc middle;
+    int32_t band = 0;
+    if (BandArc(middle, band)) {
+        const TRect arc = ArcBounds(middle);
+        TRect r = arc;
+        const TPoint shadow = ShadowOffset();
+        (shadow.X < 0 ? r.Left : r.Right) += shadow.X;
+        (shadow.Y < 0 ? r.Top : r.Bottom) += shadow.Y;
+        return Inflated(UnionRect(r, Inflated(arc, FOutLineWidth)), band / 2);
+    }
     TStroke area;
     EnclosingArea(area);
     return area.GetBounds();
@@ -326,12 +372,16 @@ void TLOText::PaintBody(TCanvas& canvas, const TStroke& finalOutline, const TCol
     const int saved = canvas.SaveDC();
     auto restore = qScopeGuard([&canvas, saved] { canvas.RestoreDC(saved); });
     canvas.SetFillMode(TFillMode::fmWinding);
-    TStroke area;
-    EnclosingArea(area);
-    area.SelectAsPath(canvas);
-    canvas.SelectClipPath(TClipCombine::ccAnd);
-    const TRect bounds = GetBounds();
     const int32_t band = 2 * FOutLineWidth;
+    if (Bulge() != 0) {
+        SelectBandAsClip(canvas, outline ? band : 0);
+    } else {
+        TStroke area;
+        EnclosingArea(area);
+        area.SelectAsPath(canvas);
+        canvas.SelectClipPath(TClipCombine::ccAnd);
+    }
+    const TRect bounds = GetBounds();
     if (outline) {
         if (outline->Kind() == TColorSpecKind::cskSolid && outline->IsPureColor(canvas)) {
             canvas.SetPen(SolidPen(ColorToRGB(outline->Color()), band));
@@ -426,6 +476,14 @@ void TLOText::DrawMask(TCanvas& mask, const TRenderContext&) const {
 }
 
 bool TLOText::HitTest(TPoint p) const {
+    if (Bulge() != 0) {
+        int32_t band = 0;
+        const std::vector<TPoint> arc = BandPolyline(band);
+        const int32_t width = HitTestPenWidth(*this, band);
+        for (size_t i = 1; i < arc.size(); ++i)
+            if (PointOnSegment(p, arc[i - 1], arc[i], width)) return true;
+        return false;
+    }
     const TPoint back = Turned(p, -Angle(), FRotator.Centre());
     const TRect& f = FrameRect();
     return back.X >= f.Left && back.X < f.Right && back.Y >= f.Top && back.Y < f.Bottom;
@@ -446,6 +504,18 @@ void TLOText::Resize(int32_t width, int32_t height) {
 }
 
 void TLOText::DrawOutline(TCanvas& canvas) {
+    if (Bulge() != 0) {
+        int32_t band = 0;
+        const std::vector<TPoint> arc = BandPolyline(band);
+        if (arc.empty()) return;
+        const TPen saved = canvas.Pen();
+        TPen pen = saved;
+        pen.Width = band;
+        canvas.SetPen(pen);
+        canvas.Polyline(arc);
+        canvas.SetPen(saved);
+        return;
+    }
     const TRect& f = FrameRect();
     if (IsDistorted()) {
         TStroke box;

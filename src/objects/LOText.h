@@ -9,10 +9,12 @@
 #include "core/Transformer.h"
 #include "imaging/ColorSpec.h"
 #include "objects/CoonsDistortion.h"
+#include "objects/CurveUtil.h"
 #include "objects/SimpleText.h"
 #include "objects/Stroke.h"
 
 #include <memory>
+#include <vector>
 
 namespace vellum {
 
@@ -173,6 +175,12 @@ private:
     void Repaint();
     // The baseline's ends at the frame, turned.
     void BaselineEnds(TPoint& start, TPoint& end) const;
+    // A bent text's band: the arc through its middle and its width; false when straight.
+    bool BandArc(TArc& middle, int32_t& band) const;
+    // The band's middle arc as drawn, in increasing-angle order.
+    std::vector<TPoint> BandPolyline(int32_t& band) const;
+    // Narrows the clip to the band, widened by extra.
+    void SelectBandAsClip(TCanvas& canvas, int32_t extra) const;
     // Fill (and outline) of the glyphs, clipped to the object.
     void PaintBody(TCanvas& canvas, const TStroke& finalOutline, const TColorSpec& fill,
                    const TColorSpec* outline) const;

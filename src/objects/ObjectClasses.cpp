@@ -3,9 +3,12 @@
 #include "base/ClassRegistry.h"
 #include "objects/CoonsDistortion.h"
 #include "objects/LOCircle.h"
+#include "objects/LOCurve.h"
+#include "objects/LODecoLine.h"
 #include "objects/LOImage.h"
 #include "objects/LOImageV3.h"
 #include "objects/LOJANCode.h"
+#include "objects/LOLine.h"
 #include "objects/LOPhoto.h"
 #include "objects/LOProfilePhoto.h"
 #include "objects/LORect.h"
@@ -22,7 +25,13 @@ void RegisterObjectClasses() {
     // bring the base class back as their ancestor.
     UnRegisterClass(TLOText::StaticClass());
     RegisterClassAlias(TLOTextMeishiV2::StaticClass(), QStringLiteral("TLOText"));
+    RegisterClass(TLOLine::StaticClass());
+    RegisterClass(TLOCurve::StaticClass());
     RegisterClass(TLORect::StaticClass());
+    // Stored decorative lines of either name load as the newest kind.
+    RegisterClass(TLODecoLineV3::StaticClass());
+    UnRegisterClass(TLODecoLine::StaticClass());
+    RegisterClassAlias(TLODecoLineV3::StaticClass(), QStringLiteral("TLODecoLine"));
     RegisterClass(TLOCircle::StaticClass());
     RegisterClass(TLOJANCode::StaticClass());
     // Nested in text objects; registered so streams and dumps can name it.

@@ -2,6 +2,8 @@
 
 #include "base/Numerics.h"
 #include "base/WidthConversions.h"
+#include "core/Transformer.h"
+#include "objects/CurveUtil.h"
 #include "objects/Stroke.h"
 #include "platform/RecordingCanvas.h"
 
@@ -213,22 +215,25 @@ TRect TSimpleText::GetTextRect(const TRect& frame, bool autoSizing) const {
     return TRect{first, frame.Top, last, frame.Top + across};
 }
 
-void TSimpleText::AddLine(TShapes& shapes, const TCharLayout& line, const QTransform& toCanvas,
+void TSimpleText::AddLine(TShapes& shapes, const TCharLayout& line, const TLinePlacement& place,
                           bool decorations, bool& placeGlyphs) const {
     IFontEngine& engine = FontEngine();
     const TFontRequest font = MeasureFont();
+    const std::vector<int32_t>& positions = place.Positions ? *place.Positions : line.Positions;
     QPainterPath glyphs, bands;
-    for (qsizetype j = 0; j < line.Text.size() && size_t(j) < line.Positions.size(); ++j) {
+    for (qsizetype j = 0; j < line.Text.size() && size_t(j) < positions.size(); ++j) {
         const QChar c = line.Text[j];
         if (c == u'\t') continue;
         const QPainterPath outline = engine.Outline(font, c.unicode());
         if (outline.isEmpty()) continue;
-        const QTransform atPen = QTransform::fromTranslate(line.Positions[size_t(j)], 0);
-        glyphs.addPath(atPen.map(outline));
+        // Glyph units at the pen to line coordinates, then to the canvas.
+        const QTransform toCanvas = QTransform::fromTranslate(positions[size_t(j)], 0) *
+                                    (place.PerGlyph ? (*place.PerGlyph)[size_t(j)] : place.ToCanvas);
+        glyphs.addPath(toCanvas.map(outline));
         TGlyphSource source;
         if (placeGlyphs && engine.GlyphSource(font, c.unicode(), source)) {
             shapes.Placed.push_back(TPlacedGlyph{source.File, source.Family, source.FaceIndex, source.Glyph,
-                                                 source.UnitsPerEm, source.DesignToLine * atPen * toCanvas,
+                                                 source.UnitsPerEm, source.DesignToLine * toCanvas,
                                                  c.unicode()});
         } else {
             placeGlyphs = false;
@@ -253,8 +258,58 @@ void TSimpleText::AddLine(TShapes& shapes, const TCharLayout& line, const QTrans
                 band(MulDiv(m.Ascent, 3, 4) + m.ExternalLeading, 1);
         }
     }
-    shapes.Glyphs.addPath(toCanvas.map(glyphs));
-    shapes.Bands.addPath(toCanvas.map(bands));
+    shapes.Glyphs.addPath(glyphs);
+    shapes.Bands.addPath(place.ToCanvas.map(bands));
+}
+
+void TSimpleText::AddArcLines(TShapes& shapes, const TRect& frame, bool& placeGlyphs) const {
+    // The chord is the baseline through the frame's middle, turned with the text.
+    const TPoint c{(frame.Left + frame.Right) / 2, (frame.Top + frame.Bottom) / 2};
+    const TRotator turn(FAngle, c);
+    const TPoint s = turn.Transformed(FVertical ? TPoint{c.X, frame.Top} : TPoint{frame.Left, c.Y});
+    const TPoint e = turn.Transformed(FVertical ? TPoint{c.X, frame.Bottom} : TPoint{frame.Right, c.Y});
+    TArc arc;
+    if (!ArcOverChord(s, e, FBulge, arc)) return;
+    // Positive bulges run with increasing angles from the start, negative ones the other way.
+    const double sign = FBulge > 0 ? 1 : -1;
+    const double q = FBulge > 0 ? arc.StartAngle : arc.EndAngle;
+    double sweep = std::fmod(arc.EndAngle - arc.StartAngle, 2 * M_PI);
+    if (sweep < 0) sweep += 2 * M_PI;
+    const double h = LineHeight();
+    double r = arc.Radius + h / 2;
+    for (const TCharLayout& line : FLayouts) {
+        const double inner = r - h, rho = r - h / 2;
+        const TPlacement placed = PlaceChars(line.ABCs, 0, FCharSpacing, taStart);
+        const double w = double(placed.InkRight) - placed.InkLeft;
+        const size_t n = std::min(placed.Positions.size(), size_t(line.Text.size()));
+        // A line at or past the centre would come out mirrored: it is left out.
+        if (inner > 0 && w > 0 && h > 0 && n > 0) {
+            double span = w / inner;
+            double start = q;
+            if (FAlign == taCentre) start += sign * (sweep - span) / 2;
+            if (FAlign == taEnd) start += sign * (sweep - span);
+            if (FAlign == taJustify) span = sweep;
+            const double gap = n > 1 ? (span - w / inner) / double(n - 1) : 0;
+            std::vector<QTransform> perGlyph(n);
+            for (size_t j = 0; j < n; ++j) {
+                const TABC& abc = line.ABCs[j];
+                const double centre = placed.Positions[j] + abc.A + abc.B / 2.0;
+                const double alpha = start + sign * (double(j) * gap + centre / inner);
+                // Tops away from the centre on an arch, towards it on a dish.
+                const double degrees = double(Round((alpha * 180 / M_PI + sign * 90) * 10)) / 10;
+                QTransform t = QTransform::fromTranslate(-centre, -h / 2);
+                t *= QTransform().rotate(degrees);
+                t *= QTransform::fromTranslate(arc.Centre.X + rho * std::cos(alpha),
+                                               arc.Centre.Y + rho * std::sin(alpha));
+                perGlyph[j] = t;
+            }
+            TLinePlacement place;
+            place.Positions = &placed.Positions;
+            place.PerGlyph = &perGlyph;
+            AddLine(shapes, line, place, false, placeGlyphs);
+        }
+        r -= h + FLineSpacing;
+    }
 }
 
 TSimpleText::TShapes TSimpleText::Shapes(const TRect& frame, bool decorations, bool placeGlyphs) const {
@@ -264,17 +319,24 @@ TSimpleText::TShapes TSimpleText::Shapes(const TRect& frame, bool decorations, b
     TShapes shapes;
     shapes.Glyphs.setFillRule(Qt::WindingFill);
     shapes.Bands.setFillRule(Qt::WindingFill);
+    if (FBulge != 0) {
+        // Bent text is placed glyph by glyph on its arc, already turned; no bands.
+        AddArcLines(shapes, frame, placeGlyphs);
+        if (!placeGlyphs) shapes.Placed.clear();
+        return shapes;
+    }
     for (size_t k = 0; k < FLayouts.size(); ++k) {
         const double offset = double(k) * (double(h) + FLineSpacing);
         // Line coordinates run along the writing direction and across from the line's leading edge.
-        const QTransform toCanvas = FVertical ? QTransform(0, 1, -1, 0, frame.Right - offset, frame.Top)
-                                              : QTransform(1, 0, 0, 1, frame.Left, frame.Top + offset);
-        AddLine(shapes, FLayouts[k], toCanvas, decorations && FBulge == 0, placeGlyphs);
+        TLinePlacement place;
+        place.ToCanvas = FVertical ? QTransform(0, 1, -1, 0, frame.Right - offset, frame.Top)
+                                   : QTransform(1, 0, 0, 1, frame.Left, frame.Top + offset);
+        AddLine(shapes, FLayouts[k], place, decorations, placeGlyphs);
     }
     if (!placeGlyphs) shapes.Placed.clear();
-    // Text on an arc is laid out by the arc objects; until then it draws straight.
     if (FAngle != 0) {
-        const double cx = (frame.Left + frame.Right) / 2, cy = (frame.Top + frame.Bottom) / 2;
+        // The frame's centre in whole units, as the text object turns it.
+        const int32_t cx = (frame.Left + frame.Right) / 2, cy = (frame.Top + frame.Bottom) / 2;
         QTransform turn;
         turn.translate(cx, cy);
         turn.rotate(FAngle); // clockwise on the screen, whose y axis points down

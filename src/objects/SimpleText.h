@@ -106,10 +106,18 @@ private:
         std::vector<TPlacedGlyph> Placed; // empty when some glyph has no font file of its own
     };
     TShapes Shapes(const TRect& frame, bool decorations, bool placeGlyphs) const;
-    // Adds one laid-out line's glyphs and bands; `toCanvas` takes line coordinates
-    // (along, across) to logical ones.
-    void AddLine(TShapes& shapes, const TCharLayout& line, const QTransform& toCanvas, bool decorations,
+    // Where a line goes: ToCanvas takes line coordinates (along, across) to logical ones,
+    // or PerGlyph does so for each character; Positions replace the layout's pen positions.
+    struct TLinePlacement {
+        QTransform ToCanvas;
+        const std::vector<QTransform>* PerGlyph = nullptr;
+        const std::vector<int32_t>* Positions = nullptr;
+    };
+    // Adds one laid-out line's glyphs and bands.
+    void AddLine(TShapes& shapes, const TCharLayout& line, const TLinePlacement& place, bool decorations,
                  bool& placeGlyphs) const;
+    // Every line on its own circle about the arc's centre, one glyph after another.
+    void AddArcLines(TShapes& shapes, const TRect& frame, bool& placeGlyphs) const;
 
     mutable QStringList FConverted;
     std::unique_ptr<TStringList> FText;

@@ -129,6 +129,66 @@ TEST_F(SimpleTextTest, OutlineIsTheDrawnShapeTurnedAboutTheFrameCentre) {
     EXPECT_EQ(turned.GetBounds(), (TRect{324, 100, 391, 168}));
 }
 
+TEST_F(SimpleTextTest, BentTextStandsUprightAtTheApexOfItsArc) {
+    Lines({QStringLiteral("A")});
+    FText.SetAlign(taCentre);
+    // The chord runs through the frame's middle; a positive bulge bows to its left on screen.
+    const struct {
+        bool Vertical;
+        int32_t Bulge;
+        QPointF Apex;
+    } cases[] = {{false, 100, {300, 200}},
+                 {false, -100, {300, 400}},
+                 {true, 100, {400, 300}},
+                 {true, -100, {200, 300}}};
+    for (const auto& c : cases) {
+        FText.SetVertical(c.Vertical);
+        FText.SetBulge(0);
+        const QRectF straight = FText.TextPath(FFrame, false).boundingRect();
+        FText.SetBulge(c.Bulge);
+        const QRectF bent = FText.TextPath(FFrame, false).boundingRect();
+        EXPECT_NEAR(bent.center().x(), c.Apex.x(), 6) << c.Vertical << " " << c.Bulge;
+        EXPECT_NEAR(bent.center().y(), c.Apex.y(), 6) << c.Vertical << " " << c.Bulge;
+        EXPECT_NEAR(bent.width(), straight.width(), 1.5);
+        EXPECT_NEAR(bent.height(), straight.height(), 1.5);
+    }
+    // Turned with the text: a quarter turn makes the arch bow to the right.
+    FText.SetVertical(false);
+    FText.SetBulge(100);
+    FText.SetAngle(90);
+    const QRectF turned = FText.TextPath(FFrame, false).boundingRect();
+    EXPECT_NEAR(turned.center().x(), 400, 6);
+    EXPECT_NEAR(turned.center().y(), 300, 6);
+}
+
+TEST_F(SimpleTextTest, BentLinesSpreadAlongTheArcAndStopAtItsCentre) {
+    Lines({QStringLiteral("AB")});
+    FText.SetAlign(taJustify);
+    FText.SetBulge(100);
+    // Spread over the whole arc from the chord's start to its end.
+    const QRectF spread = FText.TextPath(FFrame, false).boundingRect();
+    EXPECT_LT(spread.left(), 130);
+    EXPECT_GT(spread.right(), 470);
+    // Two letters: one at either end of the arch, none at its top.
+    EXPECT_GT(spread.top(), 230);
+
+    // A half circle of radius one line height: the second line would run past the centre and
+    // come out mirrored, so it is left out.
+    FText.SetAlign(taCentre);
+    const int32_t h = FText.LineHeight();
+    const TRect frame{0, 0, 2 * h, 2 * h};
+    FText.SetBulge(h);
+    Lines({QStringLiteral("A")});
+    const QPainterPath one = FText.TextPath(frame, false);
+    Lines({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    EXPECT_EQ(FText.TextPath(frame, false), one);
+    // A larger circle takes the second line inside the first.
+    FText.SetBulge(2 * h);
+    const QRectF two = FText.TextPath({0, 0, 4 * h, 4 * h}, false).boundingRect();
+    Lines({QStringLiteral("A")});
+    EXPECT_GT(two.height(), FText.TextPath({0, 0, 4 * h, 4 * h}, false).boundingRect().height() + h / 2);
+}
+
 TEST_F(SimpleTextTest, ChangesNotifyOncePerUpdate) {
     int changes = 0;
     FText.OnChange = [&](TSimpleText&) { ++changes; };

@@ -152,5 +152,55 @@ TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     EXPECT_LT(differing, after.width() * after.height() / 200);
 }
 
+// Texts bent on arcs of bulge 300 and -300: an arch of two lines across and a column bowing
+// to the left, both inside the card.
+void AddBentTexts(TOwnedDOList& card) {
+    auto arch = MakeText({40, 300, 480, 360}, QStringLiteral("ＭＳ Ｐゴシック"), 20,
+                         {QStringLiteral("アーチの上の名刺"), QStringLiteral("TWO LINES")});
+    arch->SetAlign(taCentre);
+    arch->SetBulge(300);
+    card.Give(std::move(arch));
+    auto column =
+        MakeText({840, 60, 900, 500}, QStringLiteral("ＭＳ 明朝"), 16, {QStringLiteral("左へ曲がる縦書き")});
+    column->SetVertical(true);
+    column->SetRect({840, 60, 900, 500});
+    column->SetAlign(taCentre);
+    column->SetBulge(-300);
+    TColorSpec blue;
+    blue.SetColor(Blue);
+    column->SetTextColor(blue);
+    card.Give(std::move(column));
+}
+
+TEST_F(TextDocumentTest, BentTextsSurviveSaveLoadAndDrawAsKept) {
+    TOwnedDOList original;
+    AddBentTexts(original);
+    TLabelData doc;
+    test::SetCardPaper(doc);
+    doc.SaveCard(0, original);
+    doc.Save(PathOf("bent.xv4"));
+    TLabelData reopened;
+    reopened.Load(PathOf("bent.xv4"));
+    TOwnedDOList loaded;
+    reopened.LoadCard(0, loaded);
+    ASSERT_EQ(loaded.Count(), 2);
+
+    const QImage before = Drawn(original);
+    const QImage after = Drawn(loaded);
+    EXPECT_TRUE(after == before);
+    // The picture was looked at and kept; VELLUM_WRITE_FIXTURES=1 writes it anew.
+    const QString fixture = QDir(qEnvironmentVariable("VELLUM_SOURCE_DIR"))
+                                .filePath(QStringLiteral("tests/objects/fixtures/bent.png"));
+    if (qEnvironmentVariable("VELLUM_WRITE_FIXTURES") == QStringLiteral("1")) after.save(fixture);
+    const QImage kept = QImage(fixture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(kept.isNull()) << fixture.toStdString();
+    ASSERT_EQ(kept.size(), after.size());
+    int differing = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) differing += kept.pixel(x, y) != after.pixel(x, y);
+    // Font versions may move a few edge pixels, no more.
+    EXPECT_LT(differing, after.width() * after.height() / 200);
+}
+
 } // namespace
 } // namespace vellum
