@@ -1,10 +1,12 @@
 // Writes the shipped paper catalogue from its text table:
 //   vellum-make-catalogue papers.txt vellum4.ppr
 #include "base/Exceptions.h"
+#include "paper/ExMeishiInfo.h"
+#include "paper/ExPaperInfo.h"
 #include "paper/FreePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PaperClasses.h"
-#include "paper/Papers.h"
+#include "paper/PapersV2.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -141,8 +143,12 @@ void Generate(const QString& tableFile, const QString& outFile) {
     // Always written anew, so the output follows the table only.
     if (QFile::exists(outFile) && !QFile::remove(outFile))
         throw std::runtime_error("cannot replace " + outFile.toStdString());
-    TPapers papers;
+    TPapersV2 papers;
     papers.Open(outFile, false);
+    papers.SetGroupList({group});
+    QStringList makers = Value(defaults, "makers").split(u',', Qt::SkipEmptyParts);
+    for (QString& maker : makers) maker = maker.trimmed();
+    papers.SetCompanyList(makers);
     for (const TEntry& e : entries) {
         if (papers.IndexOfName(e.Name) >= 0) Fail(e, QStringLiteral("the name is used twice"));
         std::unique_ptr<TPaperInfo> paper = MakePaper(e, purpose);
@@ -153,6 +159,16 @@ void Generate(const QString& tableFile, const QString& outFile) {
         own->DisplayName = purposeName;
         own->ShapeMask = FaceShapeBit(TFaceShape::fsRect) | FaceShapeBit(TFaceShape::fsRoundRect);
         papers.Store(*paper);
+        // The chooser lists papers by maker; the memo shows in its details box.
+        TExPaperInfo extra;
+        extra.SetPaperName(e.Name);
+        extra.SetCompany(Value(e, "maker"));
+        extra.SetPurpose(Value(e, "purpose", purposeName));
+        papers.StoreExtraInfo(TPapersV2::ExtraInfosName(), extra);
+        TExMeishiInfo card;
+        card.SetPaperName(e.Name);
+        card.SetPaperMemo(Value(e, "memo"));
+        papers.StoreExtraInfo(TPapersV2::ExtraMeishiInfoName(), card);
     }
     papers.Close();
 }

@@ -7,7 +7,7 @@
 #include "appgui/ProgramIcon.h"
 #include "appgui/WindowPlacement.h"
 #include "core/DODesigner.h"
-#include "paper/Papers.h"
+#include "paper/PapersV2.h"
 #include "paper/PurposeList.h"
 #include "ui/DecoLineDesigner.h"
 #include "ui/JANCodeDesigner.h"
@@ -82,14 +82,14 @@ int main(int argc, char** argv) {
     vellum::DODesigners().Register(std::make_shared<vellum::TJANCodeDesigner>());
     vellum::DODesigners().Register(std::make_shared<vellum::TDecoLineDesigner>());
     // Program-wide data the start-up steps open; freed by the shut-down step.
-    std::unique_ptr<vellum::TPapers> catalogue;
+    std::unique_ptr<vellum::TPapersV2> catalogue;
     vellum::TStartupSteps steps;
     steps.RegisterPictureFormats = [] { vellum::InstallStartupServices(); };
     steps.InstallPurposeValidator = [] {
         vellum::InstallPurposeValidator(std::make_unique<vellum::TCDLabelPurposeValidator>());
     };
     steps.OpenPaperCatalogue = [&catalogue](const QString& fileName) {
-        auto papers = std::make_unique<vellum::TPapers>();
+        auto papers = std::make_unique<vellum::TPapersV2>();
         papers->Open(fileName, false);
         catalogue = std::move(papers);
     };

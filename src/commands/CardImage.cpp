@@ -72,9 +72,9 @@ QSize CardPixelSize(const TLabelData& document, int card, int percent, int dpi) 
     return {pixels(size.X), pixels(size.Y)};
 }
 
-QImage DocumentFilePreview(const QString& fileName) {
+QImage DocumentFilePreview(const QString& fileName, int sheet, int card) {
     TPictureEx picture;
-    if (!TLabelData::ReadPreviewFromFile(fileName, 0, 0, picture) || picture.Empty()) return QImage();
+    if (!TLabelData::ReadPreviewFromFile(fileName, sheet, card, picture) || picture.Empty()) return QImage();
     QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
     if (image.isNull()) return QImage();
     image.fill(Qt::white);

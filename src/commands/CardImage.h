@@ -28,9 +28,9 @@ QImage UnreadableCardImage(QSize pixels);
 // device of dpi dots per inch.
 QSize CardPixelSize(const TLabelData& document, int card, int percent, int dpi);
 
-// The stored preview of the first card of a document file's first sheet;
+// The stored preview of a card of a document file (the first card of its first sheet by default);
 // a null image when it has none or the file is not a document.
-QImage DocumentFilePreview(const QString& fileName);
+QImage DocumentFilePreview(const QString& fileName, int sheet = 0, int card = 0);
 
 enum class TCardImageFormat { cfBitmap = 1, cfJpeg = 2, cfPng = 3 };
 

@@ -275,7 +275,7 @@ bool TDocumentSession::Open(const QString& fileName) {
     if (name.isEmpty()) {
         if (!FDialogs) return false;
         TFileDialogRequest request = DocumentRequest(QStringLiteral("ファイルを開く"));
-        request.Preview = DocumentFilePreview;
+        request.Preview = [](const QString& fileName) { return DocumentFilePreview(fileName); };
         const TFileDialogAnswer answer = FDialogs->OpenFile(request);
         if (!answer.Accepted || answer.FileName.isEmpty()) return false;
         name = answer.FileName;

@@ -30,9 +30,9 @@ public:
     // Loads the file when it exists; a new catalogue otherwise. Raises the
     // storage's and the streams' errors; a stream that holds no paper raises
     // EConvertError.
-    void Open(const QString& fileName, bool readOnly);
+    virtual void Open(const QString& fileName, bool readOnly);
     // Saves when modified unless opened read only, then frees the papers.
-    void Close();
+    virtual void Close();
     bool IsOpen() const { return bool(FStorage); }
     bool IsReadOnly() const { return FReadOnly; }
     bool IsModified() const;
@@ -61,6 +61,10 @@ public:
     // (either case of digits), none for names of another form.
     static QString SerialName(uint32_t serial);
     static std::optional<uint32_t> ParseSerialName(const QString& name);
+
+protected:
+    // The working copy; null while closed.
+    TTemporaryStorage* Storage() const { return FStorage.get(); }
 
 private:
     struct TItem {

@@ -12,13 +12,23 @@
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "commands/ProfileDBFile.h"
+#include "commands/TemplateFit.h"
 #include "core/DODesigner.h"
+#include "core/DOList.h"
 #include "document/LabelData.h"
+#include "document/TemplateList.h"
 #include "editing/ActionList.h"
 #include "editing/DrawSite.h"
 #include "editing/GhostList.h"
 #include "editing/LayoutMetrics.h"
+#include "galleries/LabelDataBrowser.h"
+#include "galleries/Template2Form.h"
+#include "galleries/TemplateBrowser.h"
+#include "galleries/TemplateThumbs.h"
+#include "paper/ExMeishiInfo.h"
+#include "paper/ExPaperInfo.h"
 #include "paper/PaperInfo.h"
+#include "paper/PapersV2.h"
 #include "profile/ProfileDB2.h"
 #include "ui/AboutForm.h"
 #include "ui/CardView.h"
@@ -26,6 +36,7 @@
 #include "ui/EnvironmentForm.h"
 #include "ui/HintSwitch.h"
 #include "ui/LayoutForm.h"
+#include "ui/PaperSelectForm.h"
 #include "ui/PrintCommand.h"
 #include "ui/ProfileCommands.h"
 #include "ui/QtFileDialogs.h"
@@ -76,6 +87,7 @@ const QString kImageFilter = QStringLiteral(
 const QString kExportFailed = QStringLiteral("名刺イメージの出力に失敗しました");
 // 0: 自動, the zoom that fits the window.
 constexpr int kZooms[] = {25, 50, 75, 100, 150, 200, 400, 0};
+constexpr int kFrontSheet = 0;
 
 bool SpecialMenu() {
     TAppFrame* frame = AppFrame();
@@ -182,15 +194,16 @@ void TfrmMain::CreateActions() {
         });
     };
     on(AddAction("actNew", QStringLiteral("新規作成(&N)..."), QKeySequence(Qt::CTRL | Qt::Key_N)),
-       [this] { FSession->New(); });
+       [this] { NewWithPaperChoice(); });
     on(AddAction("actOpen", QStringLiteral("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
        [this] { FSession->Open(); });
     on(AddAction("actSave", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S)),
        [this] { FSession->Save(); });
     on(AddAction("actSaveAs", QStringLiteral("名前を付けて保存(&A)...")), [this] { FSession->SaveAs(); });
     on(AddAction("actSaveCompress", QStringLiteral("圧縮して保存")), [this] { FSession->SaveCompressed(); });
-    AddAction("actTemplate", QStringLiteral("名刺テンプレートの呼び出し(&T)..."));
-    AddAction("actSelectPaper", QStringLiteral("用紙選択(&L)..."));
+    on(AddAction("actTemplate", QStringLiteral("名刺テンプレートの呼び出し(&T)...")),
+       [this] { LoadTemplate(); });
+    on(AddAction("actSelectPaper", QStringLiteral("用紙選択(&L)...")), [this] { SelectPaper(); });
     on(AddAction("actEnvironment", QStringLiteral("環境設定(&E)...")), [this] { Environment(); });
     on(AddAction("actPrinterSetup", QStringLiteral("プリンタ設定(&R)...")),
        [this] { RunPrinterSettingCommand(*this, *FSession); });
@@ -261,8 +274,7 @@ void TfrmMain::CreateActions() {
         on(a, [this, separately] { ChangeDesign(separately); });
     }
     // Commands whose subsystems come later stay visible but disabled.
-    for (const char* later :
-         {"actTemplate", "actSelectPaper", "actHelp", "actUpdatePaper", "actPaperInfoToPrinter"})
+    for (const char* later : {"actHelp", "actUpdatePaper", "actPaperInfoToPrinter"})
         Action(QString::fromLatin1(later))->setEnabled(false);
 }
 
@@ -413,6 +425,109 @@ void TfrmMain::ApplySpecialMenu() {
     for (const char* name : {"actSaveCompress", "actAdvancedPaper", "actAdvancedURL", "actComponentViewer"})
         Action(QString::fromLatin1(name))->setVisible(special);
     FSaveCompressItem->setVisible(special);
+}
+
+// --- paper
+
+bool TfrmMain::NewWithPaperChoice() {
+    auto* catalogue = dynamic_cast<TPapersV2*>(FSession->Catalogue());
+    if (!catalogue || catalogue->Count() == 0) return FSession->New();
+    if (!FSession->CheckModified()) return false;
+    std::unique_ptr<TPaperInfo> start = FSession->DefaultPaper();
+    TAppFrame* frame = AppFrame();
+    start->SetLandscape(frame && frame->ReadBool(QStringLiteral("DefaultLandScape"), false));
+    TfrmPaperSelect dialog(*catalogue, FAdvancedPaper, this);
+    dialog.Preselect(*start, frame && frame->ReadBool(QStringLiteral("DefaultDesign"), false));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    std::unique_ptr<TPaperInfo> paper = dialog.Paper();
+    TNewDocumentOptions options;
+    options.PaperName = paper->PaperName();
+    options.Landscape = paper->Landscape();
+    options.SeparatelyDesign = dialog.SeparatelyDesign();
+    FSession->NewDocument(options);
+    TLabelData& d = FSession->Document();
+    d.SetExtraPaperInfo(dialog.ExtraInfo().get());
+    d.SetExtraCardInfo(dialog.CardInfo().get());
+    d.SetModified(false);
+    ShowLayout();
+    return true;
+}
+
+void TfrmMain::SelectPaper() {
+    auto* catalogue = dynamic_cast<TPapersV2*>(FSession->Catalogue());
+    if (!catalogue) return;
+    CommitEdits();
+    TLabelData& d = FSession->Document();
+    // The chooser works on the front sheet; the back follows it.
+    const int shown = d.CurrentSheet();
+    if (shown != kFrontSheet) d.SwitchSheet(kFrontSheet);
+    const auto back = qScopeGuard([&] {
+        if (d.CurrentSheet() != shown && shown < d.SheetCount()) d.SwitchSheet(shown);
+        DocumentChanged();
+    });
+    TfrmPaperSelect dialog(*catalogue, FAdvancedPaper, this);
+    if (const TPaperInfo* paper = d.Paper()) {
+        dialog.Preselect(*paper, d.SeparatelyDesign());
+        dialog.SetDocument(d.SeparatelyDesign() ? paper->FaceCount() : 1,
+                           [this](int card) { return FSession->CardHasObjects(card); });
+    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::unique_ptr<TPaperInfo> paper = dialog.Paper();
+    FSession->SetFrontAndBackPaper(*paper, dialog.SeparatelyDesign());
+    d.SwitchSheet(kFrontSheet);
+    d.SetExtraPaperInfo(dialog.ExtraInfo().get());
+    d.SetExtraCardInfo(dialog.CardInfo().get());
+    d.SetCurrentLabelNo(0);
+    d.SetModified(true);
+}
+
+void TfrmMain::LoadTemplate() {
+    // Templates go onto the card in the card view.
+    if (SheetShown()) ShowLayout();
+    CommitEdits();
+    TLabelData& d = FSession->Document();
+    const TPaperInfo* paper = d.Paper();
+    if (!paper) return;
+    const int card = d.CurrentLabelNo();
+    const auto cardRect = [&d, card] {
+        const TRect placed = d.Paper()->FacePlacedRect(card);
+        return TRect{0, 0, placed.Width(), placed.Height()};
+    };
+    TfrmTemplate2 dialog(this);
+    dialog.Open(paper->FacePurposeName(card), cardRect());
+    TAppFrame* frame = AppFrame();
+    if (!frame) return;
+    if (!dialog.Library().IndexFound() && dialog.Documents().Thumbs().count() == 0) {
+        frame->ShowMessage(QStringLiteral("このラベル用のテンプレートはありません"));
+        return;
+    }
+    if (FSession->CardHasObjects(card) &&
+        !frame->Confirm(QStringLiteral(
+            "このラベルのデータをすべて削除してからテンプレートを呼出します。\r\nよろしいですか？")))
+        return;
+    if (dialog.exec() != QDialog::Accepted) return;
+    TOwnedDOList objects;
+    TRect from;
+    vellum::LoadTemplate(dialog.Chosen(), objects, from);
+    TRect to = cardRect();
+    const auto wide = [](const TRect& r) { return r.Width() >= r.Height(); };
+    if (wide(from) != wide(to)) {
+        if (d.SeparatelyDesign()) {
+            if (!frame->Confirm(
+                    QStringLiteral("ラベルとテンプレートの方向が異なります。\r\n個別デザインの時はデータの"
+                                   "位置関係が変わりますが、\r\nよろしいですか？")))
+                return;
+        } else {
+            // The card is emptied first, so turning the paper has nothing to ask.
+            d.ClearCard(card);
+            FSession->SetLandscape(!d.Paper()->Landscape());
+            to = cardRect();
+        }
+    }
+    FitObjects(objects, from, to);
+    d.SaveCard(card, objects);
+    d.SetModified(true);
+    DocumentChanged();
 }
 
 // --- state shown

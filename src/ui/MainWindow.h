@@ -58,6 +58,12 @@ public:
     void ExportImage();
     void SwitchSheet(int sheet);
     void SelectCard(int card);
+    // New with the paper chosen in the paper chooser; false when cancelled.
+    bool NewWithPaperChoice();
+    // The paper chooser for the document's front paper.
+    void SelectPaper();
+    // Replaces the shown card's objects by a template's, fitted to the card.
+    void LoadTemplate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

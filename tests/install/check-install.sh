@@ -15,7 +15,8 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/vellum4 bin/vellum4-batch share/vellum4/vellum4.ppr share/applications/vellum4.desktop \
+for f in bin/vellum4 bin/vellum4-batch share/vellum4/vellum4.ppr share/vellum4/Data/Template/Template.dat \
+    share/applications/vellum4.desktop \
     share/mime/packages/vellum4.xml share/metainfo/jp.quillwork.vellum4.metainfo.xml \
     share/icons/hicolor/scalable/apps/vellum4.svg share/icons/hicolor/scalable/mimetypes/application-x-vellum4.svg; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"

@@ -1,5 +1,7 @@
 // The catalogue the build generates from data/papers.txt.
-#include "paper/Papers.h"
+#include "paper/ExMeishiInfo.h"
+#include "paper/ExPaperInfo.h"
+#include "paper/PapersV2.h"
 
 #include "paper/FreePaperInfo.h"
 #include "paper/PaperClasses.h"
@@ -20,9 +22,11 @@ TEST(ShippedCatalogue, EveryPaperIsSoundReadOnlyAndForCards) {
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     ClearClassRegistry();
     RegisterPaperClasses();
-    TPapers papers;
+    TPapersV2 papers;
     papers.Open(file, true);
     ASSERT_GE(papers.Count(), 8);
+    // The chooser lists the papers by maker, the catalogue's makers first.
+    EXPECT_EQ(papers.CompanyList(), (QStringList{QStringLiteral("Quillwork"), QStringLiteral("汎用")}));
     int freePapers = 0;
     for (int i = 0; i < papers.Count(); ++i) {
         const TPaperInfo& p = *papers.Papers(i);
@@ -39,6 +43,12 @@ TEST(ShippedCatalogue, EveryPaperIsSoundReadOnlyAndForCards) {
         ASSERT_GE(meishi, 0);
         EXPECT_EQ(p.PurposeList().Item(meishi)->DisplayName, QStringLiteral("名刺"));
         freePapers += p.InheritsFrom(TFreePaperInfo::StaticClass());
+        const std::unique_ptr<TExPaperInfo> extra = papers.FindExPaperInfo(p.PaperName());
+        ASSERT_TRUE(extra);
+        EXPECT_TRUE(papers.CompanyList().contains(extra->Company()));
+        const std::unique_ptr<TExMeishiInfo> card = papers.FindMeishiInfo(p.PaperName());
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->PaperMemo().isEmpty());
     }
     EXPECT_EQ(freePapers, 1);
     QStringList groups;
