@@ -5,13 +5,17 @@
 #include "core/DODesigner.h"
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
+#include "document/CardObjectHooks.h"
 #include "document/DocumentClasses.h"
+#include "document/LabelData.h"
 #include "editing/GhostDesigners.h"
 #include "editing/StandardEditDSA.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/ImageFile.h"
 #include "imaging/ObjectBlend.h"
 #include "objects/ImagePaste.h"
+#include "objects/LODate.h"
+#include "objects/LOTextMeishi.h"
 #include "objects/ObjectClasses.h"
 #include "paper/PaperClasses.h"
 #include "profile/ProfileClasses.h"
@@ -50,10 +54,43 @@ void InstallStartupServices() {
         SetImageLimitSize(frame->ReadInteger(QStringLiteral("ImageLimitSize"), 1500));
     InstallPicturePaster();
     InstallUndoRecording();
+    InstallTextCardHooks();
     TStandardEditDSA::SetMacroExpander([](const QString& text) { return Expand(text); });
     TDrawSiteActionBase::SetErrorReporter([](const std::exception& error) {
         if (TAppFrame* frame = AppFrame()) frame->HandleException(error);
     });
+}
+
+void InstallTextCardHooks() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    TCardObjectHooks hooks;
+    hooks.Loaded = [](TLabelData& doc, int, TOwnedDOList&, TDrawObject*& object) {
+        auto* date = dynamic_cast<TLODate*>(object);
+        if (!date) return;
+        switch (date->UpdateFlag()) {
+        case TDateUpdateFlag::dufOpen:
+            date->SetDate(doc.OpenTime());
+            break;
+        case TDateUpdateFlag::dufPrint:
+            date->SetDate(doc.LastPrint());
+            break;
+        case TDateUpdateFlag::dufSave:
+            date->SetDate(doc.LastSave());
+            break;
+        case TDateUpdateFlag::dufNo:
+            break;
+        }
+    };
+    hooks.ProfileField = [](const TDrawObject& object) -> std::optional<int> {
+        if (const auto* text = dynamic_cast<const TLOTextMeishiV3*>(&object)) return text->FieldNo();
+        return std::nullopt;
+    };
+    hooks.SetProfileField = [](TDrawObject& object, int fieldNo) {
+        if (auto* text = dynamic_cast<TLOTextMeishiV3*>(&object)) text->SetFieldNo(fieldNo);
+    };
+    AddCardObjectHooks(std::move(hooks));
 }
 
 void RegisterStartupDesigners() { RegisterGhostDesigners(std::make_shared<TLOCreator>()); }

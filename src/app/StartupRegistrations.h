@@ -10,5 +10,8 @@ void RegisterStartupDesigners();
 // Process-wide services of the libraries: the picture formats, the drawing
 // objects' blend path and the report of objects that fail to paint.
 void InstallStartupServices();
+// The text kinds' card hooks: date fields refreshed as a card is read, bound
+// texts' field numbers for the document's renumbering. Installed once.
+void InstallTextCardHooks();
 
 } // namespace vellum
