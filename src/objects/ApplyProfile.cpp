@@ -4,6 +4,7 @@
 #include "core/DOList.h"
 #include "core/ProfilePicture.h"
 #include "objects/LOTextMeishi.h"
+#include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
 
@@ -22,7 +23,8 @@ void ApplyTo(TDrawObject& object, const TProfileInfo2& profile, const TProfilePl
     }
     if (auto* picture = object.Capability<IDOProfilePicture>()) {
         const TPictureEx* placeholder = nullptr;
-        if (placeholders) placeholder = picture->GetPhotoType() == 0 ? placeholders->Face : placeholders->Mark;
+        if (placeholders)
+            placeholder = picture->GetPhotoType() == 0 ? placeholders->Face : placeholders->Mark;
         picture->ApplyProfilePictures(profile.Face(), profile.Mark(), placeholder);
     }
     if (stamp)
@@ -31,10 +33,19 @@ void ApplyTo(TDrawObject& object, const TProfileInfo2& profile, const TProfilePl
 
 } // namespace
 
-void ApplyProfile(const TDOList& objects, const TProfileInfo2& profile, const TProfilePlaceholders* placeholders,
-                  bool stamp) {
+void ApplyProfile(const TDOList& objects, const TProfileInfo2& profile,
+                  const TProfilePlaceholders* placeholders, bool stamp) {
     for (TDrawObject* object : objects)
         if (object) ApplyTo(*object, profile, placeholders, stamp);
+}
+
+bool ApplyDatabaseProfile(TProfileDB2& database, int index, const TDOList& objects,
+                          const TProfilePlaceholders* placeholders, bool stamp) {
+    if (index < 0 || index >= database.Count()) return false;
+    TProfileInfo2 profile;
+    database.Read(index, profile);
+    ApplyProfile(objects, profile, placeholders, stamp);
+    return true;
 }
 
 } // namespace vellum

@@ -81,7 +81,8 @@ TEST(FormatDate, PatternLanguage) {
         {"d'yyyy", march5, "5yyyy"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatDate(QString::fromUtf8(c.pattern), c.date), QString::fromUtf8(c.expected)) << c.pattern;
+        EXPECT_EQ(FormatDate(QString::fromUtf8(c.pattern), c.date), QString::fromUtf8(c.expected))
+            << c.pattern;
 }
 
 TEST(FormatDate, MacrosOtherThanTheMonthNamesRaise) {
@@ -142,14 +143,14 @@ TEST_F(ProfileTextTest, OlderBoundTextsAreRenumberedIntoTheNewerLayout) {
     const struct {
         int group, fieldNo, expected;
     } cases[] = {
-        {1, 1, 2},   // 氏名
-        {0, 1, 2},   // group 0 counts as the first
-        {1, 2, 4},   // ローマ字
-        {2, 1, 6},   // 郵便番号
-        {6, 1, 52},  // 自由項目1
-        {9, 1, 52},  // a group past the last is clamped
-        {-3, 3, 5},  // ニックネーム
-        {4, 0, 0},   // not bound
+        {1, 1, 2},  // 氏名
+        {0, 1, 2},  // group 0 counts as the first
+        {1, 2, 4},  // ローマ字
+        {2, 1, 6},  // 郵便番号
+        {6, 1, 52}, // 自由項目1
+        {9, 1, 52}, // a group past the last is clamped
+        {-3, 3, 5}, // ニックネーム
+        {4, 0, 0},  // not bound
     };
     for (const auto& c : cases)
         EXPECT_EQ(RenumberedFieldNo(c.group, c.fieldNo), c.expected) << c.group << "," << c.fieldNo;
