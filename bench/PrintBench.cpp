@@ -22,6 +22,7 @@
 #include "profile/ProfileInfo2.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -207,7 +208,10 @@ void BM_MergePrintToPdf(benchmark::State& state) {
     job.FirstProfile = 1;
     job.LastProfile = n;
     job.PageCount = RequiredSheets(job, 10, 0);
+    double importMs = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         QFile::remove(dir.filePath(QStringLiteral("people.mdp")));
         TProfileDB2 db;
         db.SetFileName(dir.filePath(QStringLiteral("people.mdp")));
@@ -222,6 +226,7 @@ void BM_MergePrintToPdf(benchmark::State& state) {
             db.Add(p);
         }
         db.EndUpdate();
+        importMs = double(clock.elapsed());
         TPrintSite site(doc, nullptr, job, DatabaseProfiles(db, job));
         TPdfPrintTarget pdf(file);
         site.Execute(pdf);
@@ -229,6 +234,7 @@ void BM_MergePrintToPdf(benchmark::State& state) {
     state.counters["pdf_bytes"] = double(QFileInfo(file).size());
     state.counters["peak_rss_kb"] = double(PeakKilobytes());
     state.counters["sheets"] = double(job.PageCount);
+    state.counters["import_ms"] = importMs;
     state.counters["ms_per_1000"] =
         benchmark::Counter(double(n) / 1000.0,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

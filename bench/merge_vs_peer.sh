@@ -19,7 +19,7 @@ for n in $COUNTS; do
     # This program: the benchmark builds the card, imports the records and prints.
     env VELLUM_BENCH_CSV="$WORK/records-$n.csv" VELLUM_BENCH_MERGE_PDF="$WORK" QT_QPA_PLATFORM=offscreen \
         time -f '%e %M' -o "$WORK/time-vellum-$n.txt" \
-        "$BUILD/bench/bench_print" --benchmark_filter="BM_MergePrintToPdf/$n\$" >"$WORK/vellum-$n.log" 2>&1
+        "$BUILD/bench/bench_print" --benchmark_filter="BM_MergePrintToPdf/$n/" >"$WORK/vellum-$n.log" 2>&1
     set -- $(tail -1 "$WORK/time-vellum-$n.txt")
     printf 'vellum4\t%s\t%s\t%s\t%s\t%s\n' "$n" "$1" "$2" "$(pages "$WORK/merge-$n.pdf")" "$(size "$WORK/merge-$n.pdf")"
     if command -v glabels-3-batch >/dev/null 2>&1; then

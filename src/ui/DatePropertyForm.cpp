@@ -14,7 +14,8 @@
 
 namespace vellum {
 
-TfrmDateProperty::TfrmDateProperty(const TLODate& date, QWidget* parent) : QDialog(parent), FDate(date.Date()) {
+TfrmDateProperty::TfrmDateProperty(const TLODate& date, QWidget* parent)
+    : QDialog(parent), FDate(date.Date()) {
     setObjectName(QStringLiteral("frmDateProperty"));
     setWindowTitle(QStringLiteral("日付・時間の設定"));
     auto* layout = new QVBoxLayout(this);

@@ -27,8 +27,8 @@ TEST(TextCardHooks, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
     paper.FaceCountY = 5;
     TLabelData doc;
     doc.SetPaper(&paper);
-    const TDateUpdateFlag flags[] = {TDateUpdateFlag::dufNo, TDateUpdateFlag::dufPrint, TDateUpdateFlag::dufSave,
-                                     TDateUpdateFlag::dufOpen};
+    const TDateUpdateFlag flags[] = {TDateUpdateFlag::dufNo, TDateUpdateFlag::dufPrint,
+                                     TDateUpdateFlag::dufSave, TDateUpdateFlag::dufOpen};
     TOwnedDOList card;
     for (const TDateUpdateFlag flag : flags) {
         auto& date = card.Give(std::make_unique<TLODate>());
@@ -53,7 +53,8 @@ TEST(TextCardHooks, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
     EXPECT_EQ(shown(TDateUpdateFlag::dufPrint), QStringList{QStringLiteral("2006/3/5")});
     // Never saved: the zero date.
     EXPECT_EQ(shown(TDateUpdateFlag::dufSave), QStringList{QStringLiteral("1899/12/30")});
-    EXPECT_EQ(shown(TDateUpdateFlag::dufOpen), QStringList{FormatDate(QStringLiteral("yyyy/m/d"), doc.OpenTime())});
+    EXPECT_EQ(shown(TDateUpdateFlag::dufOpen),
+              QStringList{FormatDate(QStringLiteral("yyyy/m/d"), doc.OpenTime())});
 
     const std::vector<TCardObjectHooks> hooks = InstalledCardObjectHooks();
     TLOTextMeishiV3 bound;
