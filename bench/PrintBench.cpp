@@ -60,7 +60,8 @@ TDIB Photo() {
     return dib;
 }
 
-void MakeDocument(TLabelData& doc) {
+// Ten 91 x 55 cards on A4 (2 x 5, 14 mm and 11 mm margins), one design for all.
+void SetCardSheet(TLabelData& doc) {
     TMatrixPaperInfo paper;
     paper.SetPortraitSize(2100, 2970);
     paper.LeftOffset = 140;
@@ -71,6 +72,10 @@ void MakeDocument(TLabelData& doc) {
     paper.FaceCountY = 5;
     doc.SetPaper(&paper);
     doc.SetSeparatelyDesign(false);
+}
+
+void MakeDocument(TLabelData& doc) {
+    SetCardSheet(doc);
     TOwnedDOList card;
     auto& frame = card.Give(std::make_unique<TLORect>());
     frame.SetRect({30, 30, 880, 520});
@@ -140,16 +145,7 @@ TLOTextMeishiV3& BoundText(TOwnedDOList& card, const TRect& frame, int fieldNo, 
 }
 
 void MakeMergeDocument(TLabelData& doc) {
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.LeftOffset = 140;
-    paper.TopOffset = 110;
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    doc.SetPaper(&paper);
-    doc.SetSeparatelyDesign(false);
+    SetCardSheet(doc);
     TOwnedDOList card;
     auto& box = card.Give(std::make_unique<TLORect>());
     box.SetRect({20, 20, 890, 530});
