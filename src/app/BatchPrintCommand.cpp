@@ -8,10 +8,16 @@
 #include "commands/DocumentSession.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
+#include "print/DatabaseProfiles.h"
 #include "print/PrintSite.h"
 #include "print/PrintTarget.h"
+#include "profile/CSVData.h"
+#include "profile/ProfileCSV.h"
+#include "profile/ProfileDB2.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace vellum {
 
@@ -19,7 +25,9 @@ namespace {
 
 const QString kSynopsis = QStringLiteral(
     "print FILE --pdf OUT.pdf [--sheet N] [--count N] [--cards all|N,N-M] [--cut none|dotted|crop|cross] "
-    "[--frame] [--paper-image] [--offset X,Y] [--banding 0|1|2]");
+    "[--frame] [--paper-image] [--offset X,Y] [--banding 0|1|2] "
+    "[--profiles DB | --csv FILE [--map-by-title]] [--first N] [--last M] [--per-card K | --per-sheet K] "
+    "[--selected]");
 
 [[noreturn]] void Bad(const QString& option, const QString& value) {
     throw Exception(
@@ -54,11 +62,77 @@ TCutLineKind CutKindOf(const QString& text) {
     return TCutLineKind(i);
 }
 
+// The merge options; none given prints the profile the document shows.
+struct TMergeOptions {
+    QString Database, Csv;
+    bool MapByTitle = false;
+    std::optional<QString> First, Last, PerCard, PerSheet;
+    bool Merging() const { return !Database.isEmpty() || !Csv.isEmpty(); }
+};
+
+// The database a merge reads: the one named, or the CSV file's records
+// imported into a temporary one under dir.
+void OpenMergeDatabase(TProfileDB2& db, const TMergeOptions& merge, const QTemporaryDir& dir) {
+    if (!merge.Csv.isEmpty()) {
+        if (!QFileInfo(merge.Csv).isFile())
+            throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), merge.Csv));
+        if (!dir.isValid())
+            throw Exception(Format(QStringLiteral("%s を読み込む一時フォルダを作れません"), merge.Csv));
+        TCSVData data;
+        LoadCSVFile(data, merge.Csv);
+        TCSVImportOptions options;
+        if (merge.MapByTitle) {
+            options.SkipFirstLine = true;
+            options.Mapping = MappingByTitle(data.Count() > 0 ? data.Row(0).Items() : QStringList());
+        }
+        db.SetFileName(dir.filePath(QStringLiteral("merge.mdp")));
+        db.Open();
+        ImportProfiles(db, data, options);
+        return;
+    }
+    if (!QFileInfo(merge.Database).isFile())
+        throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), merge.Database));
+    db.SetFileName(merge.Database);
+    try {
+        db.Open();
+    } catch (const Exception& e) {
+        throw Exception(
+            Format(QStringLiteral("プロフィールファイル %s を開けません: %s"), merge.Database, e.Message()));
+    }
+}
+
+// Fills the job's merge part; returns the number of profiles it counts.
+int SetUpMerge(TPrintSpec& job, const TMergeOptions& merge, TProfileDB2& db, int cards) {
+    const QString source = merge.Csv.isEmpty() ? merge.Database : merge.Csv;
+    const int available = job.SelectedProfilesOnly ? int(db.SelectedProfiles().size()) : db.Count();
+    if (available == 0)
+        throw Exception(Format(job.SelectedProfilesOnly
+                                   ? QStringLiteral("%s に差し込み印刷するプロフィールがありません")
+                                   : QStringLiteral("%s にプロフィールがありません"),
+                               source));
+    if (merge.PerCard && merge.PerSheet)
+        throw Exception(QStringLiteral("--per-card と --per-sheet は同時に指定できません (") + kSynopsis +
+                        u')');
+    job.FixedProfile = false;
+    job.ProfilePerSheet = merge.PerSheet.has_value();
+    job.SheetsPerProfile =
+        merge.PerSheet ? IntegerOf(QStringLiteral("--per-sheet"), *merge.PerSheet, 1, 100) : 1;
+    job.LabelsPerProfile =
+        merge.PerCard ? IntegerOf(QStringLiteral("--per-card"), *merge.PerCard, 1, 100) : 1;
+    job.FirstProfile = merge.First ? IntegerOf(QStringLiteral("--first"), *merge.First, 1, available) : 1;
+    job.LastProfile = merge.Last
+                          ? IntegerOf(QStringLiteral("--last"), *merge.Last, job.FirstProfile, available)
+                          : available;
+    return RequiredSheets(job, cards, available);
+}
+
 int Print(const QStringList& args, QTextStream& out) {
     QStringList files;
     QString pdf, sheetText = QStringLiteral("1"), countText = QStringLiteral("1"),
                  cardsText = QStringLiteral("all"), cutText = QStringLiteral("none"), offsetText;
     std::optional<QString> bandingText;
+    TMergeOptions merge;
+    bool countGiven = false;
     TPrintSpec job;
     const auto value = [&](int& i) -> QString {
         if (i + 1 >= args.size())
@@ -71,8 +145,25 @@ int Print(const QStringList& args, QTextStream& out) {
             pdf = value(i);
         else if (a == QStringLiteral("--sheet"))
             sheetText = value(i);
-        else if (a == QStringLiteral("--count"))
+        else if (a == QStringLiteral("--count")) {
             countText = value(i);
+            countGiven = true;
+        } else if (a == QStringLiteral("--profiles"))
+            merge.Database = value(i);
+        else if (a == QStringLiteral("--csv"))
+            merge.Csv = value(i);
+        else if (a == QStringLiteral("--map-by-title"))
+            merge.MapByTitle = true;
+        else if (a == QStringLiteral("--first"))
+            merge.First = value(i);
+        else if (a == QStringLiteral("--last"))
+            merge.Last = value(i);
+        else if (a == QStringLiteral("--per-card"))
+            merge.PerCard = value(i);
+        else if (a == QStringLiteral("--per-sheet"))
+            merge.PerSheet = value(i);
+        else if (a == QStringLiteral("--selected"))
+            job.SelectedProfilesOnly = true;
         else if (a == QStringLiteral("--cards"))
             cardsText = value(i);
         else if (a == QStringLiteral("--cut"))
@@ -96,6 +187,16 @@ int Print(const QStringList& args, QTextStream& out) {
         throw Exception(Format(QStringLiteral("出力ファイル %s の拡張子は .pdf にしてください"), pdf));
     if (!QFileInfo(files[0]).isFile())
         throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), files[0]));
+    if (!merge.Database.isEmpty() && !merge.Csv.isEmpty())
+        throw Exception(QStringLiteral("--profiles と --csv は同時に指定できません (") + kSynopsis + u')');
+    const bool mergeOption = merge.First || merge.Last || merge.PerCard || merge.PerSheet ||
+                             merge.MapByTitle || job.SelectedProfilesOnly;
+    if (mergeOption && !merge.Merging())
+        throw Exception(QStringLiteral("差し込み印刷には --profiles か --csv を指定してください (") +
+                        kSynopsis + u')');
+    if (countGiven && merge.Merging())
+        throw Exception(
+            QStringLiteral("差し込み印刷の枚数はプロフィールの件数で決まります: --count は指定できません"));
 
     TDocumentSession session(nullptr, nullptr);
     // A failed open has told why on standard error.
@@ -105,9 +206,16 @@ int Print(const QStringList& args, QTextStream& out) {
     document.SwitchSheet(sheet);
     const TPaperInfo* paper = document.Paper();
     if (!paper) throw Exception(Format(QStringLiteral("シート %d に用紙がありません"), sheet + 1));
-    job.PageCount = IntegerOf(QStringLiteral("--count"), countText, 1, 9999);
-    job.FixedProfile = true;
     SelectCards(job, cardsText, paper->FaceCount());
+    QTemporaryDir mergeDir;
+    TProfileDB2 db;
+    if (merge.Merging()) {
+        OpenMergeDatabase(db, merge, mergeDir);
+        job.PageCount = SetUpMerge(job, merge, db, paper->FaceCount());
+    } else {
+        job.PageCount = IntegerOf(QStringLiteral("--count"), countText, 1, 9999);
+        job.FixedProfile = true;
+    }
     job.CutLineKind = CutKindOf(cutText);
     if (!offsetText.isEmpty()) {
         const QStringList xy = offsetText.split(u',');
@@ -116,7 +224,7 @@ int Print(const QStringList& args, QTextStream& out) {
                       IntegerOf(QStringLiteral("--offset"), xy[1], -1000, 1000)};
     }
     document.SetLastPrint(NowDateTime());
-    TPrintSite site(document, nullptr, job);
+    TPrintSite site(document, nullptr, job, merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
     TAppFrame* frame = AppFrame();
     site.SetBanding(bandingText ? IntegerOf(QStringLiteral("--banding"), *bandingText, 0, 2)
                     : frame     ? frame->ReadInteger(QStringLiteral("Banding"), 1)
@@ -124,8 +232,13 @@ int Print(const QStringList& args, QTextStream& out) {
     site.SetJobTitle(session.PrintTitle());
     TPdfPrintTarget target(pdf);
     site.Execute(target);
-    out << Format(QStringLiteral("%s に %d 枚印刷しました (シート %d)"), pdf, job.PageCount, sheet + 1)
-        << '\n';
+    if (merge.Merging())
+        out << Format(QStringLiteral("%s に %d 枚印刷しました (シート %d、プロフィール %d〜%d)"), pdf,
+                      job.PageCount, sheet + 1, job.FirstProfile, job.LastProfile)
+            << '\n';
+    else
+        out << Format(QStringLiteral("%s に %d 枚印刷しました (シート %d)"), pdf, job.PageCount, sheet + 1)
+            << '\n';
     return 0;
 }
 
@@ -135,7 +248,7 @@ void AddPrintCommand(TBatchTool& tool) {
     tool.AddCommand(QStringLiteral("print"), kSynopsis,
                     QStringLiteral(
                         "シート N (1〜) を PDF ファイルに印刷します (カード、枚数、切り取り線、枠線、"
-                        "位置補正、印刷方式を指定できます)"),
+                        "位置補正、印刷方式、プロフィールファイルか CSV からの差し込みを指定できます)"),
                     Print);
 }
 

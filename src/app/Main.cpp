@@ -6,12 +6,16 @@
 #include "appgui/DataMain.h"
 #include "appgui/ProgramIcon.h"
 #include "appgui/WindowPlacement.h"
+#include "commands/DocumentSession.h"
 #include "core/DODesigner.h"
+#include "document/LabelData.h"
 #include "paper/PapersV2.h"
 #include "paper/PurposeList.h"
+#include "ui/DatePropertyForm.h"
 #include "ui/DecoLineDesigner.h"
 #include "ui/JANCodeDesigner.h"
 #include "ui/MainWindow.h"
+#include "ui/ProfileFieldForm.h"
 #include "ui/TextPropertyForm.h"
 
 #include <QLibraryInfo>
@@ -81,6 +85,9 @@ int main(int argc, char** argv) {
     vellum::DODesigners().Register(std::make_shared<vellum::TDOTextEditor>());
     vellum::DODesigners().Register(std::make_shared<vellum::TJANCodeDesigner>());
     vellum::DODesigners().Register(std::make_shared<vellum::TDecoLineDesigner>());
+    vellum::DODesigners().Register(std::make_shared<vellum::TDODateEditor>());
+    auto fieldEditor = std::make_shared<vellum::TDOProfileFieldEditor>();
+    vellum::DODesigners().Register(fieldEditor);
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapersV2> catalogue;
     vellum::TStartupSteps steps;
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
         catalogue = std::move(papers);
     };
     QPointer<vellum::TfrmMain> mainWindow;
-    steps.CreateMainWindow = [&catalogue, &mainWindow]() -> QWidget* {
+    steps.CreateMainWindow = [&catalogue, &mainWindow, fieldEditor]() -> QWidget* {
         auto* window = new vellum::TfrmMain(catalogue.get());
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (vellum::TAppFrame* frame = vellum::AppFrame())
@@ -102,6 +109,10 @@ int main(int argc, char** argv) {
         window->showMaximized();
         window->ShowSplash();
         mainWindow = window;
+        // Bound texts show the open document's profile.
+        fieldEditor->SetSource([&mainWindow]() -> const vellum::TProfileInfo2* {
+            return mainWindow ? &mainWindow->Session().Document().Profile() : nullptr;
+        });
         return window;
     };
     steps.FirstIdle = [&mainWindow](const QStringList& arguments) {

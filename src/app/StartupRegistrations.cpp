@@ -5,7 +5,9 @@
 #include "core/DODesigner.h"
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
+#include "document/CardObjectHooks.h"
 #include "document/DocumentClasses.h"
+#include "document/LabelData.h"
 #include "editing/CurveGhost.h"
 #include "editing/GhostDesigners.h"
 #include "editing/StandardEditDSA.h"
@@ -14,7 +16,9 @@
 #include "imaging/ObjectBlend.h"
 #include "objects/CurveUtil.h"
 #include "objects/ImagePaste.h"
+#include "objects/LODate.h"
 #include "objects/LOText.h"
+#include "objects/LOTextMeishi.h"
 #include "objects/ObjectClasses.h"
 #include "paper/PaperClasses.h"
 #include "profile/ProfileClasses.h"
@@ -69,10 +73,43 @@ void InstallStartupServices() {
     InstallPicturePaster();
     InstallUndoRecording();
     InstallCurveGeometry();
+    InstallTextCardHooks();
     TStandardEditDSA::SetMacroExpander([](const QString& text) { return Expand(text); });
     TDrawSiteActionBase::SetErrorReporter([](const std::exception& error) {
         if (TAppFrame* frame = AppFrame()) frame->HandleException(error);
     });
+}
+
+void InstallTextCardHooks() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    TCardObjectHooks hooks;
+    hooks.Loaded = [](TLabelData& doc, int, TOwnedDOList&, TDrawObject*& object) {
+        auto* date = dynamic_cast<TLODate*>(object);
+        if (!date) return;
+        switch (date->UpdateFlag()) {
+        case TDateUpdateFlag::dufOpen:
+            date->SetDate(doc.OpenTime());
+            break;
+        case TDateUpdateFlag::dufPrint:
+            date->SetDate(doc.LastPrint());
+            break;
+        case TDateUpdateFlag::dufSave:
+            date->SetDate(doc.LastSave());
+            break;
+        case TDateUpdateFlag::dufNo:
+            break;
+        }
+    };
+    hooks.ProfileField = [](const TDrawObject& object) -> std::optional<int> {
+        if (const auto* text = dynamic_cast<const TLOTextMeishiV3*>(&object)) return text->FieldNo();
+        return std::nullopt;
+    };
+    hooks.SetProfileField = [](TDrawObject& object, int fieldNo) {
+        if (auto* text = dynamic_cast<TLOTextMeishiV3*>(&object)) text->SetFieldNo(fieldNo);
+    };
+    AddCardObjectHooks(std::move(hooks));
 }
 
 void RegisterStartupDesigners() { RegisterGhostDesigners(std::make_shared<TLOCreator>()); }

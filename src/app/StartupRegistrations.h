@@ -12,5 +12,8 @@ void RegisterStartupDesigners();
 void InstallStartupServices();
 // The curve geometry and text snapping the curve ghosts bend arcs and texts with.
 void InstallCurveGeometry();
+// The text kinds' card hooks: date fields refreshed as a card is read, bound
+// texts' field numbers for the document's renumbering. Installed once.
+void InstallTextCardHooks();
 
 } // namespace vellum

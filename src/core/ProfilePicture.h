@@ -1,6 +1,7 @@
 #pragma once
-// The capability through which merging a profile into a card finds the
-// objects that show the profile's photo or mark.
+// The capabilities through which merging a profile into a card finds the
+// objects that show the profile's photo or mark, and the objects that
+// remember which profile filled them.
 
 #include "base/Guid.h"
 
@@ -18,6 +19,14 @@ public:
     // placeholder is shown, or without one the frame picture is removed.
     virtual void ApplyProfilePictures(const TPictureEx& face, const TPictureEx& mark,
                                       const TPictureEx* placeholder) = 0;
+};
+
+class IDOProfileGuid {
+public:
+    static constexpr TGUID IID = MakeGUID("{54730804-78C4-40F3-AE62-979B6DB76D1C}");
+    virtual ~IDOProfileGuid() = default;
+    virtual TGUID GetProfileGuid() const = 0;
+    virtual void SetProfileGuid(const TGUID& guid) = 0;
 };
 
 } // namespace vellum

@@ -1023,8 +1023,9 @@ void TLabelData::LoadFrom(const QString& fileName) {
             source.LoadFromFile(fileName);
         convert(*this, source);
     }
-    if (!current) Upgrade();
+    // Renumbered before the upgrade: older bound texts renumber themselves as they are converted.
     if (F->OlderProfileLayout) RenumberProfileFields();
+    if (!current) Upgrade();
     // Every document has at least a front and a back.
     while (SheetCount() < 2) {
         AddNewSheet();

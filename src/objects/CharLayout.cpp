@@ -46,7 +46,7 @@ TPlacement PlaceChars(const TABCArray& abcs, int32_t extent, int32_t spacing, in
     return out;
 }
 
-TPlacement PlaceCells(const TIntArray& widths, int32_t extent, int32_t spacing, int32_t align) {
+TPlacement PlaceCells(const TCellArray& widths, int32_t extent, int32_t spacing, int32_t align) {
     TABCArray abcs;
     abcs.reserve(widths.size());
     for (int32_t w : widths) abcs.push_back(TABC{0, w, 0});

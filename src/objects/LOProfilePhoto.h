@@ -10,7 +10,7 @@ namespace vellum {
 
 enum class TProfilePhotoType { ptFace, ptMark };
 
-class TLOProfilePhoto : public TLOImage, public IDOProfilePicture {
+class TLOProfilePhoto : public TLOImage, public IDOProfilePicture, public IDOProfileGuid {
     VELLUM_CLASS(TLOProfilePhoto)
 
 public:
@@ -21,7 +21,9 @@ public:
     TProfilePhotoType PhotoType() const { return FPhotoType; }
     void SetPhotoType(TProfilePhotoType v) { FPhotoType = v; }
     const TGUID& ProfileGuid() const { return FProfileGuid; }
-    void SetProfileGuid(const TGUID& guid) { FProfileGuid = guid; }
+    // IDOProfileGuid
+    TGUID GetProfileGuid() const override { return FProfileGuid; }
+    void SetProfileGuid(const TGUID& guid) override { FProfileGuid = guid; }
 
     // IDOProfilePicture. The merge passes the profile's Face() and Mark().
     int GetPhotoType() const override { return int(FPhotoType); }

@@ -421,7 +421,13 @@ void TLOText::PaintBody(TCanvas& canvas, const TStroke& finalOutline, const TCol
     canvas.RestoreDC(inner);
 }
 
-void TLOText::Paint(TCanvas& canvas, const TRenderContext&) const {
+bool TLOText::ShowsNothing(const TRenderContext& context) const {
+    // The placeholder of an empty text is a hint on screen; a printed card shows nothing there.
+    return context.ForPrint && FText->Text().Count() == 0;
+}
+
+void TLOText::Paint(TCanvas& canvas, const TRenderContext& context) const {
+    if (ShowsNothing(context)) return;
     const bool outlined = FOutline && FOutLineWidth > 0;
     // Built once for the shadow and the body; nothing is kept between paints.
     TStroke finalOutline;
@@ -463,7 +469,8 @@ void TLOText::DrawSilhouette(TCanvas& mask, const TStroke& finalOutline) const {
     }
 }
 
-void TLOText::DrawMask(TCanvas& mask, const TRenderContext&) const {
+void TLOText::DrawMask(TCanvas& mask, const TRenderContext& context) const {
+    if (ShowsNothing(context)) return;
     const bool outlined = FOutline && FOutLineWidth > 0;
     TStroke finalOutline;
     if (outlined || IsDistorted()) FinalOutline(finalOutline);

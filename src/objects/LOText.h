@@ -171,6 +171,8 @@ protected:
     void CopyTextState(TLOText& target) const;
 
 private:
+    // An empty text printed or previewed for print: its placeholder is not drawn.
+    bool ShowsNothing(const TRenderContext& context) const;
     void AutoSizeFrame();
     void Repaint();
     // The baseline's ends at the frame, turned.

@@ -4,6 +4,9 @@
 #include "base/Stream.h"
 #include "base/StringList.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace vellum {
 
 namespace {
@@ -115,12 +118,41 @@ void TLOTextMeishiV2::Loaded() {
     TLORectBase::Loaded();
 }
 
+std::unique_ptr<TLabelObject> TLOTextMeishiV2::Upgrade() const { return std::make_unique<TLOTextMeishiV3>(); }
+
 void TLOTextMeishiV2::AssignTo(TPersistent* dest) const {
     TLOText::AssignTo(dest);
     if (auto* d = dynamic_cast<TLOTextMeishiV2*>(dest)) {
         d->FOldFieldType = FOldFieldType;
         d->FAddedText = FAddedText;
+        return;
     }
+    auto* d = dynamic_cast<TLOTextMeishiV3*>(dest);
+    if (!d) return;
+    const TStringList& lines = Text();
+    if (lines.Count() < 2) {
+        // One line behind the prefix: it becomes the value.
+        d->FAddedText = FAddedText;
+        d->FBaseText = lines.Count() ? lines.Strings(0) : QString();
+        d->ApplyTextRule();
+    } else {
+        // Several lines were typed text: they stay, the prefix goes.
+        d->FAddedText.clear();
+        d->FBaseText.clear();
+    }
+    d->SetFieldNo(RenumberedFieldNo(FOldFieldType, FieldNo()));
+    d->SetFieldType(TFieldType::ftProduct);
+}
+
+int32_t RenumberedFieldNo(int32_t group, int32_t fieldNo) {
+    if (fieldNo <= 0) return fieldNo;
+    // The older layout's group sizes: its name group had three fields.
+    constexpr int32_t sizes[] = {3, 9, 9, 14, 14};
+    const int32_t g = std::clamp(group, 1, 6);
+    int64_t a = fieldNo;
+    for (int k = 0; k < g - 1; ++k) a += sizes[k];
+    if (a == 1) return 2;
+    return int32_t(std::min<int64_t>(a + 2, INT32_MAX));
 }
 
 } // namespace vellum

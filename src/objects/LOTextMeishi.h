@@ -4,11 +4,12 @@
 // and the older bound text that documents of earlier versions hold.
 
 #include "base/Guid.h"
+#include "core/ProfilePicture.h"
 #include "objects/LOText.h"
 
 namespace vellum {
 
-class TLOTextMeishiV3 : public TLOText {
+class TLOTextMeishiV3 : public TLOText, public IDOProfileGuid {
     VELLUM_CLASS(TLOTextMeishiV3)
 
 public:
@@ -20,12 +21,15 @@ public:
     const QString& AddedText() const { return FAddedText; }
     void SetAddedText(const QString& text);
     const TGUID& ProfileGuid() const { return FProfileGuid; }
-    void SetProfileGuid(const TGUID& guid) { FProfileGuid = guid; }
+    // IDOProfileGuid
+    TGUID GetProfileGuid() const override { return FProfileGuid; }
+    void SetProfileGuid(const TGUID& guid) override { FProfileGuid = guid; }
 
 protected:
     void AssignTo(TPersistent* dest) const override;
 
 private:
+    friend class TLOTextMeishiV2;
     void ApplyTextRule();
 
     QString FBaseText;
@@ -35,7 +39,7 @@ private:
 
 // Read from older documents only: its stream lists the shadow as a preset
 // index and the field's group as a number of the older field layout.
-class TLOTextMeishiV2 : public TLOText {
+class TLOTextMeishiV2 : public TLOText, public IDOUpgrade {
     VELLUM_CLASS(TLOTextMeishiV2)
 
 public:
@@ -48,13 +52,21 @@ public:
     void SetAddedText(const QString& text) { FAddedText = text; }
 
     void Loaded() override;
+    // IDOUpgrade: a new bound text; assigning this one into it converts.
+    std::unique_ptr<TLabelObject> Upgrade() const override;
 
 protected:
+    // Into a TLOTextMeishiV3: the prefix kept only before a one-line text,
+    // the field renumbered into the newer layout.
     void AssignTo(TPersistent* dest) const override;
 
 private:
     int32_t FOldFieldType = 0;
     QString FAddedText;
 };
+
+// The newer layout's FieldNo of an old field f (1-based) of old group g
+// (1-based, 0 counting as 1, clamped to the six groups); 0 stays 0.
+int32_t RenumberedFieldNo(int32_t group, int32_t fieldNo);
 
 } // namespace vellum

@@ -4,6 +4,7 @@
 #include "objects/CoonsDistortion.h"
 #include "objects/LOCircle.h"
 #include "objects/LOCurve.h"
+#include "objects/LODate.h"
 #include "objects/LODecoLine.h"
 #include "objects/LOImage.h"
 #include "objects/LOImageV3.h"
@@ -20,6 +21,7 @@ namespace vellum {
 void RegisterObjectClasses() {
     RegisterClass(TLOTextMeishiV3::StaticClass());
     RegisterClass(TLOTextMeishiV2::StaticClass());
+    RegisterClass(TLODate::StaticClass());
     // Texts of the oldest documents name the base class, which is never made itself: they read as
     // the older bound text. Kinds derived from the text register above this line, or they would
     // bring the base class back as their ancestor.

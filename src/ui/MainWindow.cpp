@@ -216,6 +216,10 @@ void TfrmMain::CreateActions() {
        [this] { InsertObject(QStringLiteral("TLOJANCode")); });
     on(AddAction("actInsertText", QStringLiteral("テキスト(&T)...")),
        [this] { InsertObject(QStringLiteral("TLOText")); });
+    on(AddAction("actInsertField", QStringLiteral("差込項目(&F)...")),
+       [this] { InsertObject(QStringLiteral("TLOField")); });
+    on(AddAction("actInsertDate", QStringLiteral("日付・時間(&D)...")),
+       [this] { InsertObject(QStringLiteral("TLODate")); });
     AddAction("actHelp", QStringLiteral("$(AppName)の使い方(&C)"));
     on(AddAction("actAbout", QStringLiteral("バージョン情報(&A)...")), [this] { About(); });
     on(AddAction("actComponentViewer", QStringLiteral("Component Viewer")), [this] { ComponentViewer(); });
@@ -335,6 +339,8 @@ void TfrmMain::CreateMenus() {
 
     QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
     insert->addAction(Action(QStringLiteral("actInsertText")));
+    insert->addAction(Action(QStringLiteral("actInsertField")));
+    insert->addAction(Action(QStringLiteral("actInsertDate")));
     insert->addAction(Action(QStringLiteral("actInsertJAN")));
     FLayout->AddInsertCommands(*insert);
     FLayout->CreateLayoutMenu(*bar);

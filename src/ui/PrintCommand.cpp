@@ -8,9 +8,11 @@
 #include "paper/ExMeishiInfo.h"
 #include "paper/PaperInfo.h"
 #include "print/CalibrationSheet.h"
+#include "print/DatabaseProfiles.h"
 #include "print/PaperPrintSetting.h"
 #include "print/PrintSite.h"
 #include "print/PrintTarget.h"
+#include "profile/ProfileDB2.h"
 #include "ui/PrintPaperForm.h"
 #include "ui/PrintPreviewForm.h"
 #include "ui/PrinterSettingForm.h"
@@ -104,16 +106,20 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     TLabelData& document = session.Document();
     const TPaperInfo* paper = document.Paper();
     if (!paper) return;
-    // The profile database fills these once it exists.
-    TPrintProfiles profiles;
-    const int profileCount = 0, selectedProfiles = 0;
+    TProfileDB2* database = session.ProfileDB();
+    const int profileCount = database ? database->Count() : 0;
+    const int selectedProfiles = database ? int(database->SelectedProfiles().size()) : 0;
+    // Merged profiles come from the database; a fixed profile is the one the card shows.
+    const auto profilesOf = [database](const TPrintSpec& job) {
+        return database && !job.FixedProfile ? DatabaseProfiles(*database, job) : TPrintProfiles{};
+    };
     TfrmPrintPaper dialog(*paper, document.CurrentSheet() == kBackSheet, profileCount, selectedProfiles,
                           SystemPrinters(),
                           CurrentPrinter().Name.isEmpty() ? DefaultSystemPrinter() : CurrentPrinter().Name,
                           &window);
     dialog.OnPreview = [&] {
-        TfrmPrintPreview preview(document, TPrintMemory::Current().Job(paper->FaceCount(), selectedProfiles),
-                                 TRect{}, &dialog);
+        const TPrintSpec job = TPrintMemory::Current().Job(paper->FaceCount(), selectedProfiles);
+        TfrmPrintPreview preview(document, job, TRect{}, &dialog, profilesOf(job));
         // 印刷 in the preview starts the job as the dialog's own button does.
         if (preview.exec() == QDialog::Accepted) dialog.accept();
     };
@@ -135,7 +141,7 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     TSTDPhasedProgress progress(progressWindow.Bar());
     const TPrintSpec job = TPrintMemory::Current().Job(paper->FaceCount(), selectedProfiles);
-    TPrintSite site(document, &progress, job, profiles);
+    TPrintSite site(document, &progress, job, profilesOf(job));
     site.SetJobTitle(session.PrintTitle());
     if (TAppFrame* frame = AppFrame()) site.SetBanding(frame->ReadInteger(QStringLiteral("Banding"), 1));
     progressWindow.OnAbort = [&site] { site.SetAborted(true); };

@@ -27,9 +27,9 @@ constexpr int kZooms[] = {25, 50, 100, 200, 400};
 } // namespace
 
 TfrmPrintPreview::TfrmPrintPreview(TLabelData& document, const TPrintSpec& job, const TRect& printable,
-                                   QWidget* parent)
+                                   QWidget* parent, TPrintProfiles profiles)
     : QDialog(parent), FSpec(job), FPrintable(printable),
-      FSite(std::make_unique<TPrintPreviewSite>(document, nullptr, FSpec)) {
+      FSite(std::make_unique<TPrintPreviewSite>(document, nullptr, FSpec, std::move(profiles))) {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     auto* layout = new QVBoxLayout(this);

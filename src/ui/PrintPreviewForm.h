@@ -2,6 +2,7 @@
 // The print preview: the job's sheets page by page as they will be printed,
 // with "%d/%dページ", previous and next, zoom, and 印刷 to start the job.
 
+#include "print/PrintSite.h"
 #include "print/PrintSpec.h"
 
 #include <QDialog>
@@ -21,9 +22,9 @@ class TPrintPreviewSite;
 class TfrmPrintPreview : public QDialog {
 public:
     // printable: the printer's printable area on the sheet (0.1 mm), empty
-    // for the whole sheet.
+    // for the whole sheet; profiles: those the job merges.
     TfrmPrintPreview(TLabelData& document, const TPrintSpec& job, const TRect& printable = {},
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, TPrintProfiles profiles = {});
     ~TfrmPrintPreview() override;
 
     int Sheet() const { return FSheet; }

@@ -7,10 +7,15 @@
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "objects/LORect.h"
+#include "objects/LOTextMeishi.h"
 #include "paper/MatrixPaperInfo.h"
+#include "profile/ProfileDB2.h"
+#include "profile/ProfileInfo2.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,6 +56,30 @@ protected:
         document.SaveCard(0, card);
         Document = Path(QStringLiteral("card.xv4"));
         document.Save(Document);
+        // The same design on every card, its text bound to the name.
+        document.SetSeparatelyDesign(false);
+        TOwnedDOList bound;
+        auto& name = bound.Give(std::make_unique<TLOTextMeishiV3>());
+        name.SetRect({50, 50, 800, 200});
+        name.Font().SetName(QStringLiteral("IPAGothic"));
+        name.Font().SetCharset(128);
+        name.SetAutoSize(true);
+        name.SetFieldNo(2);
+        name.SetBaseText(QStringLiteral("見本"));
+        document.SaveCard(0, bound);
+        MergeDocument = Path(QStringLiteral("merge.xv4"));
+        document.Save(MergeDocument);
+    }
+
+    // The text pdftotext finds on page page of a PDF; empty without the tool.
+    static QString PageText(const QString& pdf, int page) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty()) return {};
+        QProcess p;
+        p.start(tool, {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                       QString::number(page), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QString Path(const QString& rel) const { return Home.path() + u'/' + rel; }
@@ -74,7 +103,7 @@ protected:
 
     QTemporaryDir Home;
     std::unique_ptr<TAppFrame> Frame;
-    QString Document;
+    QString Document, MergeDocument;
 };
 
 TEST_F(BatchPrintTest, PrintsTheSheetsToPdf) {
@@ -94,6 +123,81 @@ TEST_F(BatchPrintTest, PrintsTheSheetsToPdf) {
     for (const QChar c : QStringLiteral("card.xv4 - "))
         title.append(char(c.unicode() >> 8)).append(char(c.unicode()));
     EXPECT_TRUE(pdf.contains(title));
+}
+
+TEST_F(BatchPrintTest, MergesTheProfilesOfADatabaseOrACsvFileOnePerCard) {
+    // 12 people: two sheets of ten cards, the second with two.
+    QFile csv(Path(QStringLiteral("people.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBF");
+    for (int i = 1; i <= 12; ++i) csv.write(QStringLiteral("社員%1\r\n").arg(i).toUtf8());
+    csv.close();
+    const QString out = Path(QStringLiteral("merged.pdf"));
+    TRun r = Run({QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), out,
+                  QStringLiteral("--csv"), Path(QStringLiteral("people.csv"))});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, QStringLiteral("%1 に 2 枚印刷しました (シート 1、プロフィール 1〜12)\n").arg(out));
+    EXPECT_TRUE(Read(QStringLiteral("merged.pdf")).contains("/Count 2"));
+    const QString first = PageText(out, 1), second = PageText(out, 2);
+    if (!first.isEmpty()) {
+        EXPECT_TRUE(first.contains(QStringLiteral("社員1\n")) && first.contains(QStringLiteral("社員10")))
+            << first.toStdString();
+        EXPECT_FALSE(first.contains(QStringLiteral("見本")));
+        EXPECT_TRUE(second.contains(QStringLiteral("社員11")) && second.contains(QStringLiteral("社員12")));
+        EXPECT_FALSE(second.contains(QStringLiteral("社員10")));
+    }
+
+    // From a database: only the profiles marked for merging, two cards each, the empty name drawing nothing.
+    {
+        TProfileDB2 db;
+        db.SetFileName(Path(QStringLiteral("people.mdp")));
+        db.Open();
+        for (const char* name : {"甲", "乙", "", "丁"}) {
+            TProfileInfo2 p;
+            p.Clear();
+            p.SetValue(1, QString::fromUtf8(name));
+            if (qstrcmp(name, "乙") != 0) p.SetValue(0, QStringLiteral("○"));
+            db.Add(p);
+        }
+    }
+    r = Run({QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), out,
+             QStringLiteral("--profiles"), Path(QStringLiteral("people.mdp")), QStringLiteral("--selected"),
+             QStringLiteral("--per-card"), QStringLiteral("2")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QString page = PageText(out, 1);
+    if (!page.isEmpty()) {
+        EXPECT_EQ(page.count(QStringLiteral("甲")), 2) << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("丁")), 2);
+        EXPECT_FALSE(page.contains(QStringLiteral("乙")));
+        EXPECT_FALSE(page.contains(QStringLiteral("見本")));
+        // The empty name's placeholder is for the screen only.
+        EXPECT_FALSE(page.contains(QStringLiteral("未入力項目")));
+    }
+
+    // Merge options that cannot be met are one line and no file.
+    const QString bad = Path(QStringLiteral("bad.pdf"));
+    const QStringList cases[] = {
+        {QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), bad, QStringLiteral("--first"),
+         QStringLiteral("2")},
+        {QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), bad, QStringLiteral("--csv"),
+         Path(QStringLiteral("none.csv"))},
+        {QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), bad, QStringLiteral("--csv"),
+         Path(QStringLiteral("people.csv")), QStringLiteral("--last"), QStringLiteral("13")},
+        {QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), bad, QStringLiteral("--csv"),
+         Path(QStringLiteral("people.csv")), QStringLiteral("--first"), QStringLiteral("5"),
+         QStringLiteral("--last"), QStringLiteral("4")},
+        {QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), bad, QStringLiteral("--csv"),
+         Path(QStringLiteral("people.csv")), QStringLiteral("--count"), QStringLiteral("2")},
+        {QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), bad, QStringLiteral("--profiles"),
+         Path(QStringLiteral("people.mdp")), QStringLiteral("--per-card"), QStringLiteral("1"),
+         QStringLiteral("--per-sheet"), QStringLiteral("1")},
+    };
+    for (const QStringList& args : cases) {
+        const TRun failed = Run(args);
+        EXPECT_EQ(failed.Code, 1) << args.join(u' ').toStdString();
+        EXPECT_EQ(failed.Err.count(u'\n'), 1) << failed.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(bad));
 }
 
 TEST_F(BatchPrintTest, BadInputIsOneLineAndExitCodeOneAndLeavesNoFile) {
@@ -118,7 +222,7 @@ TEST_F(BatchPrintTest, BadInputIsOneLineAndExitCodeOneAndLeavesNoFile) {
         EXPECT_EQ(r.Err.count(u'\n'), 1) << r.Err.toStdString();
     }
     EXPECT_EQ(QDir(Home.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("card.xv4")});
+              (QStringList{QStringLiteral("card.xv4"), QStringLiteral("merge.xv4")}));
 }
 
 } // namespace

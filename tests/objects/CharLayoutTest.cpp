@@ -11,7 +11,7 @@ TEST(CharLayoutTest, PlaceCharsByAlignment) {
     const TABCArray abcs{{2, 10, 1}, {-1, 12, 3}, {2, 10, 1}};
     struct TCase {
         int32_t Align;
-        TIntArray Positions;
+        TCellArray Positions;
         int32_t InkLeft, InkRight;
     };
     const TCase cases[] = {
@@ -27,12 +27,12 @@ TEST(CharLayoutTest, PlaceCharsByAlignment) {
         EXPECT_EQ(p.InkRight, c.InkRight) << c.Align;
     }
     // One justified character has no gap to spread: it starts the line.
-    EXPECT_EQ(PlaceChars({{2, 10, 1}}, 60, 3, taJustify).Positions, TIntArray{-2});
+    EXPECT_EQ(PlaceChars({{2, 10, 1}}, 60, 3, taJustify).Positions, TCellArray{-2});
     const TPlacement none = PlaceChars({}, 60, 3, taEnd);
     EXPECT_TRUE(none.Positions.empty());
     EXPECT_EQ(none.InkLeft, 60);
     const TPlacement cells = PlaceCells({10, 20}, 0, 5, taStart);
-    EXPECT_EQ(cells.Positions, (TIntArray{0, 15}));
+    EXPECT_EQ(cells.Positions, (TCellArray{0, 15}));
     EXPECT_EQ(cells.InkRight, 35);
 }
 

@@ -13,8 +13,11 @@
 #include "paper/ImagePaperInfo.h"
 #include "paper/PaperClasses.h"
 #include "platform/FontEngine.h"
+#include "print/DatabaseProfiles.h"
 #include "print/PhasedProgress.h"
 #include "print/PrintTarget.h"
+#include "profile/ProfileDB2.h"
+#include "profile/ProfileInfo2.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,6 +347,59 @@ TEST_F(PrintSiteTest, ThePaperDesignPrintsUnderTheCardAndTurnsWithALandscapeShee
     const TRect b = turned->GetBounds();
     EXPECT_NEAR((b.Left + b.Right) / 2 - placed.Left, 150, 1);
     EXPECT_NEAR((b.Top + b.Bottom) / 2 - placed.Top, 910 - 200, 1);
+}
+
+TEST_F(PrintSiteTest, EachPlannedCardShowsItsProfileFromTheDatabase) {
+    SetPaper(false, 0);
+    Doc.SetSeparatelyDesign(false);
+    TOwnedDOList card;
+    auto& name = card.Give(std::make_unique<TLOTextMeishiV3>());
+    name.SetFieldNo(2);
+    name.SetBaseText(QStringLiteral("見本"));
+    Doc.SaveCard(0, card);
+    TProfileDB2 db;
+    db.SetFileName(PathOf(QStringLiteral("people.mdp")));
+    db.Open();
+    for (const char* person : {"一郎", "二郎", "三郎"}) {
+        TProfileInfo2 p;
+        p.Clear();
+        p.SetValue(1, QString::fromUtf8(person));
+        if (qstrcmp(person, "二郎") != 0) p.SetValue(0, QStringLiteral("○"));
+        db.Add(p);
+    }
+    const auto shown = [](TPrintSite& site, int sheet, int position) {
+        site.LoadFace(sheet, position);
+        TDOList objects;
+        site.AllObjects(objects);
+        for (TDrawObject* object : objects)
+            if (auto* text = dynamic_cast<TLOTextMeishiV3*>(object)) return text->BaseText();
+        return QStringLiteral("(none)");
+    };
+    // Per card, 4 cards each, profiles 1..3: the last sheet's cards past the third profile stay empty.
+    TPrintSpec job;
+    job.AllFaces = true;
+    job.LabelsPerProfile = 4;
+    job.SheetsPerProfile = 1;
+    job.FirstProfile = 1;
+    job.LastProfile = 3;
+    job.PageCount = RequiredSheets(job, 10, 0);
+    ASSERT_EQ(job.PageCount, 2);
+    TPrintSite site(Doc, nullptr, job, DatabaseProfiles(db, job));
+    EXPECT_EQ(shown(site, 0, 0), QStringLiteral("一郎"));
+    EXPECT_EQ(shown(site, 0, 4), QStringLiteral("二郎"));
+    EXPECT_EQ(shown(site, 0, 9), QStringLiteral("三郎"));
+    EXPECT_EQ(shown(site, 1, 1), QStringLiteral("三郎"));
+    EXPECT_EQ(shown(site, 1, 2), QStringLiteral("(none)"));
+
+    // Only the marked profiles, one sheet each: the second sheet is the third person.
+    TPrintSpec marked = job;
+    marked.SelectedProfilesOnly = true;
+    marked.ProfilePerSheet = true;
+    marked.PageCount = RequiredSheets(marked, 10, 2);
+    ASSERT_EQ(marked.PageCount, 2);
+    TPrintSite bySheet(Doc, nullptr, marked, DatabaseProfiles(db, marked));
+    EXPECT_EQ(shown(bySheet, 0, 7), QStringLiteral("一郎"));
+    EXPECT_EQ(shown(bySheet, 1, 0), QStringLiteral("三郎"));
 }
 
 TEST(PhasedProgress, InnerPhasesDivideTheStepOfThePhaseAroundThem) {

@@ -1,5 +1,16 @@
 #include "ui/TextPropertyForm.h"
 
+#include "base/DateTime.h"
+#include "objects/LODate.h"
+#include "profile/ProfileInfo2.h"
+#include "ui/DatePropertyForm.h"
+#include "ui/ProfileFieldForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
 #include "base/StringList.h"
 #include "core/DODesigner.h"
 #include "objects/LOTextMeishi.h"
@@ -70,6 +81,51 @@ TEST(TextPropertyForm, TheEditorAnswersForTextsOnly) {
     });
     EXPECT_TRUE(editor.EditObject(&text, cancelled));
     EXPECT_FALSE(cancelled);
+}
+
+TEST(DatePropertyForm, ASampleShowsThePatternAndABadOneCannotBeChosen) {
+    TLODate date;
+    date.SetDate(EncodeDateTime(2019, 5, 1));
+    TfrmDateProperty dialog(date);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("日付・時間の設定"));
+    dialog.FormatBox()->setCurrentText(QStringLiteral("gge\"年\"m\"月\"d\"日\""));
+    EXPECT_EQ(dialog.Sample()->text(), QStringLiteral("令和1年5月1日"));
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.FormatBox()->setCurrentText(QStringLiteral("$(Foo)"));
+    EXPECT_EQ(dialog.Sample()->text(), QStringLiteral("未定義のFooマクロが使用されています"));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.FormatBox()->setCurrentText(QStringLiteral("yyyy/m/d"));
+    dialog.SetUpdateFlag(TDateUpdateFlag::dufPrint);
+    dialog.ApplyTo(date);
+    EXPECT_EQ(date.Format(), QStringLiteral("yyyy/m/d"));
+    EXPECT_EQ(date.UpdateFlag(), TDateUpdateFlag::dufPrint);
+    EXPECT_EQ(date.Text().Items(), QStringList{QStringLiteral("2019/5/1")});
+}
+
+TEST(ProfileFieldForm, TheChosenFieldBindsTheTextBehindItsPrefix) {
+    TProfileInfo2 profile;
+    profile.Clear();
+    profile.SetValue(1, QStringLiteral("山田 太郎"));
+    profile.SetValue(8, QStringLiteral("03-1234"));
+    TLOTextMeishiV3 text;
+    text.SetFieldNo(2);
+    TfrmProfileField dialog(text, &profile);
+    // The name group without the merge mark: 氏名 first.
+    EXPECT_EQ(dialog.GroupBox()->currentIndex(), 0);
+    EXPECT_EQ(dialog.FieldList()->item(0)->text(), QStringLiteral("氏名"));
+    EXPECT_EQ(dialog.FieldIndexChosen(), 1);
+    EXPECT_EQ(dialog.Sample()->text(), QStringLiteral("山田 太郎"));
+    dialog.GroupBox()->setCurrentIndex(1);
+    dialog.FieldList()->setCurrentRow(3);
+    dialog.AddedTextEdit()->setText(QStringLiteral("TEL "));
+    EXPECT_EQ(dialog.Sample()->text(), QStringLiteral("TEL 03-1234"));
+    dialog.ApplyTo(text);
+    EXPECT_EQ(text.FieldNo(), 9);
+    EXPECT_EQ(text.Text().Items(), QStringList{QStringLiteral("TEL 03-1234")});
+    // Opened again on the bound text, the dialog shows its group and field.
+    TfrmProfileField again(text, &profile);
+    EXPECT_EQ(again.GroupBox()->currentIndex(), 1);
+    EXPECT_EQ(again.FieldList()->currentRow(), 3);
 }
 
 } // namespace

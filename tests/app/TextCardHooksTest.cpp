@@ -1,0 +1,78 @@
+// The text kinds' card hooks: date fields take the document's times as a
+// card is read, bound texts expose their field numbers.
+#include "app/StartupRegistrations.h"
+
+#include "base/DateTime.h"
+#include "core/DOList.h"
+#include "document/CardObjectHooks.h"
+#include "document/LabelData.h"
+#include "objects/LODate.h"
+#include "objects/LORect.h"
+#include "objects/LOTextMeishi.h"
+#include "paper/MatrixPaperInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace vellum {
+namespace {
+
+TEST(TextCardHooks, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
+    RegisterStartupClasses();
+    InstallTextCardHooks();
+    TMatrixPaperInfo paper;
+    paper.SetPortraitSize(2100, 2970);
+    paper.FaceWidth = 910;
+    paper.FaceHeight = 550;
+    paper.FaceCountX = 2;
+    paper.FaceCountY = 5;
+    TLabelData doc;
+    doc.SetPaper(&paper);
+    const TDateUpdateFlag flags[] = {TDateUpdateFlag::dufNo, TDateUpdateFlag::dufPrint,
+                                     TDateUpdateFlag::dufSave, TDateUpdateFlag::dufOpen};
+    TOwnedDOList card;
+    for (const TDateUpdateFlag flag : flags) {
+        auto& date = card.Give(std::make_unique<TLODate>());
+        date.SetRect({0, 0, 400, 100});
+        date.SetDate(EncodeDateTime(2001, 2, 3));
+        date.SetFormat(QStringLiteral("yyyy/m/d"));
+        date.SetUpdateFlag(flag);
+    }
+    doc.SaveCard(0, card.View());
+    doc.SetLastPrint(EncodeDateTime(2006, 3, 5));
+    doc.SetLastSave(0);
+    TOwnedDOList read;
+    doc.LoadCard(0, read);
+    ASSERT_EQ(read.Count(), 4);
+    const auto shown = [&read](TDateUpdateFlag flag) {
+        for (int i = 0; i < read.Count(); ++i)
+            if (auto* date = dynamic_cast<TLODate*>(read.Items(i)); date && date->UpdateFlag() == flag)
+                return date->Text().Items();
+        return QStringList();
+    };
+    EXPECT_EQ(shown(TDateUpdateFlag::dufNo), QStringList{QStringLiteral("2001/2/3")});
+    EXPECT_EQ(shown(TDateUpdateFlag::dufPrint), QStringList{QStringLiteral("2006/3/5")});
+    // Never saved: the zero date.
+    EXPECT_EQ(shown(TDateUpdateFlag::dufSave), QStringList{QStringLiteral("1899/12/30")});
+    EXPECT_EQ(shown(TDateUpdateFlag::dufOpen),
+              QStringList{FormatDate(QStringLiteral("yyyy/m/d"), doc.OpenTime())});
+
+    const std::vector<TCardObjectHooks> hooks = InstalledCardObjectHooks();
+    TLOTextMeishiV3 bound;
+    bound.SetFieldNo(7);
+    TLORect rect;
+    bool found = false;
+    for (const TCardObjectHooks& hook : hooks) {
+        if (!hook.ProfileField) continue;
+        if (const auto n = hook.ProfileField(bound)) {
+            EXPECT_EQ(*n, 7);
+            hook.SetProfileField(bound, 9);
+            EXPECT_FALSE(hook.ProfileField(rect).has_value());
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(bound.FieldNo(), 9);
+}
+
+} // namespace
+} // namespace vellum
