@@ -452,7 +452,8 @@ void TfrmLayout::UpdateCommands() {
     Action(QStringLiteral("actAlign"))->setEnabled(selected.Count() > 0);
     Action(QStringLiteral("actOrder"))->setEnabled(selected.Count() > 1);
     Action(QStringLiteral("actDecoString"))->setEnabled(selected.Count() > 0);
-    Action(QStringLiteral("actProduct"))->setEnabled(OnManageProfiles && ProfileDBSource && ProfileDBSource());
+    Action(QStringLiteral("actProduct"))
+        ->setEnabled(OnManageProfiles && ProfileDBSource && ProfileDBSource());
     // The scanner comes with its own subsystem.
     Action(QStringLiteral("actTwain"))->setEnabled(false);
     const TLabelData* d = DocumentSource ? DocumentSource() : nullptr;

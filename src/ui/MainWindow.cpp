@@ -25,6 +25,7 @@
 #include "galleries/Template2Form.h"
 #include "galleries/TemplateBrowser.h"
 #include "galleries/TemplateThumbs.h"
+#include "objects/ApplyProfile.h"
 #include "paper/ExMeishiInfo.h"
 #include "paper/ExPaperInfo.h"
 #include "paper/PaperInfo.h"
@@ -531,6 +532,8 @@ void TfrmMain::LoadTemplate() {
         }
     }
     FitObjects(objects, from, to);
+    // The template's sample texts give way to the document's profile.
+    ApplyProfile(objects, d.Profile());
     d.SaveCard(card, objects);
     d.SetModified(true);
     DocumentChanged();

@@ -1,6 +1,8 @@
 #include "ui/ProfileSelector.h"
 
+#include "core/DOList.h"
 #include "editing/DrawSite.h"
+#include "objects/ApplyProfile.h"
 #include "profile/ProfileInfo2.h"
 
 namespace vellum {
@@ -9,9 +11,11 @@ QString ProfileSelectorText(int index, const TProfileInfo2& profile) {
     return QStringLiteral("%1: %2").arg(index + 1, 3, 10, QLatin1Char('0')).arg(profile.GetValue(1));
 }
 
-// The profile merge connects this to the profile-bound objects' own
-// update; until then the site draws its fields from the profile it shows.
 void ApplyProfileToCard(TDrawSite& site, const TProfileInfo2& profile) {
+    TDOList objects;
+    site.AllObjects(objects);
+    ApplyProfile(objects, profile);
+    // Empty fields show their placeholder from the profile the site shows.
     TRenderContext context = site.RenderContext();
     context.Profile = &profile;
     site.SetRenderContext(context);
