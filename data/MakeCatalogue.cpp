@@ -1,5 +1,6 @@
 // Writes the shipped paper catalogue from its text table:
 //   vellum-make-catalogue papers.txt vellum4.ppr
+#include "GeneratorMain.h"
 #include "base/Exceptions.h"
 #include "paper/ExMeishiInfo.h"
 #include "paper/ExPaperInfo.h"
@@ -176,18 +177,5 @@ void Generate(const QString& tableFile, const QString& outFile) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s papers.txt vellum4.ppr\n", argv[0]);
-        return 2;
-    }
-    try {
-        Generate(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-        return 1;
-    }
-    return 0;
+    return vellum::RunGenerator(argc, argv, "papers.txt vellum4.ppr", Generate);
 }

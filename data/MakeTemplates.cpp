@@ -2,6 +2,7 @@
 //   vellum-make-templates templates.txt <folder>/Template.dat
 // Each design becomes a template document (.xvt) with one card and its
 // preview, in a folder per genre and orientation beside the index.
+#include "GeneratorMain.h"
 #include "app/StartupRegistrations.h"
 #include "base/Cp932.h"
 #include "base/Exceptions.h"
@@ -227,18 +228,5 @@ void Generate(const QString& tableFile, const QString& indexFile) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s templates.txt Template.dat\n", argv[0]);
-        return 2;
-    }
-    try {
-        Generate(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-        return 1;
-    }
-    return 0;
+    return vellum::RunGenerator(argc, argv, "templates.txt Template.dat", Generate);
 }

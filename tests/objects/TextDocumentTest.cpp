@@ -93,6 +93,22 @@ QImage Drawn(const TDOList& objects) {
     return image;
 }
 
+// Compares a drawing with the picture kept in tests/objects/fixtures;
+// VELLUM_WRITE_FIXTURES=1 writes it anew.
+void ExpectKeptPicture(const QImage& drawn, const char* name) {
+    const QString fixture = QDir(qEnvironmentVariable("VELLUM_SOURCE_DIR"))
+                                .filePath(QStringLiteral("tests/objects/fixtures/") + QLatin1String(name));
+    if (qEnvironmentVariable("VELLUM_WRITE_FIXTURES") == QStringLiteral("1")) drawn.save(fixture);
+    const QImage kept = QImage(fixture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(kept.isNull()) << fixture.toStdString();
+    ASSERT_EQ(kept.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) differing += kept.pixel(x, y) != drawn.pixel(x, y);
+    // Font versions may move a few edge pixels, no more.
+    EXPECT_LT(differing, drawn.width() * drawn.height() / 200) << name;
+}
+
 class TextDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,18 +154,8 @@ TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     const QImage after = Drawn(loaded);
     EXPECT_TRUE(after == before);
 
-    // The picture was looked at and kept; VELLUM_WRITE_FIXTURES=1 writes it anew.
-    const QString fixture = QDir(qEnvironmentVariable("VELLUM_SOURCE_DIR"))
-                                .filePath(QStringLiteral("tests/objects/fixtures/texts.png"));
-    if (qEnvironmentVariable("VELLUM_WRITE_FIXTURES") == QStringLiteral("1")) after.save(fixture);
-    const QImage kept = QImage(fixture).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(kept.isNull()) << fixture.toStdString();
-    ASSERT_EQ(kept.size(), after.size());
-    int differing = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) differing += kept.pixel(x, y) != after.pixel(x, y);
-    // Font versions may move a few edge pixels, no more.
-    EXPECT_LT(differing, after.width() * after.height() / 200);
+    // The picture was looked at and kept.
+    ExpectKeptPicture(after, "texts.png");
 }
 
 // Texts bent on arcs of bulge 300 and -300: an arch of two lines across and a column bowing
@@ -188,18 +194,8 @@ TEST_F(TextDocumentTest, BentTextsSurviveSaveLoadAndDrawAsKept) {
     const QImage before = Drawn(original);
     const QImage after = Drawn(loaded);
     EXPECT_TRUE(after == before);
-    // The picture was looked at and kept; VELLUM_WRITE_FIXTURES=1 writes it anew.
-    const QString fixture = QDir(qEnvironmentVariable("VELLUM_SOURCE_DIR"))
-                                .filePath(QStringLiteral("tests/objects/fixtures/bent.png"));
-    if (qEnvironmentVariable("VELLUM_WRITE_FIXTURES") == QStringLiteral("1")) after.save(fixture);
-    const QImage kept = QImage(fixture).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(kept.isNull()) << fixture.toStdString();
-    ASSERT_EQ(kept.size(), after.size());
-    int differing = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) differing += kept.pixel(x, y) != after.pixel(x, y);
-    // Font versions may move a few edge pixels, no more.
-    EXPECT_LT(differing, after.width() * after.height() / 200);
+    // The picture was looked at and kept.
+    ExpectKeptPicture(after, "bent.png");
 }
 
 } // namespace
