@@ -5,8 +5,10 @@
 #include "document/LabelData.h"
 #include "document/TemplateList.h"
 #include "imaging/PictureEx.h"
+#include "objects/ApplyProfile.h"
 #include "objects/LORect.h"
 #include "objects/LOTextMeishi.h"
+#include "profile/ProfileInfo2.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,9 @@ TEST(TemplateFitTest, ShippedStarterLibraryOffersBoundDesignsInBothOrientations)
     TTemplateIndex index;
     ASSERT_TRUE(index.Load(QString::fromUtf8(VELLUM_SHIPPED_TEMPLATES)));
     ASSERT_TRUE(index.SelectPurpose(QStringLiteral("Meishi")));
+    TProfileInfo2 profile;
+    profile.SetValue(1, QStringLiteral("佐藤 花子"));
+    profile.SetValue(3, QStringLiteral("Hanako Sato"));
     int designs = 0;
     for (const bool landscape : {true, false}) {
         const TRect face = landscape ? TRect{0, 0, 910, 550} : TRect{0, 0, 550, 910};
@@ -78,6 +83,15 @@ TEST(TemplateFitTest, ShippedStarterLibraryOffersBoundDesignsInBothOrientations)
                     if (const auto* text = dynamic_cast<const TLOText*>(o))
                         name = name || text->FieldNo() == 2 || text->FieldNo() == 4;
                 EXPECT_TRUE(name) << t.FileName.toStdString();
+                // Loaded onto a card, the design shows the document's profile, not its sample.
+                ApplyProfile(objects, profile);
+                bool shown = false;
+                for (TDrawObject* o : objects.View())
+                    if (const auto* text = dynamic_cast<const TLOText*>(o))
+                        for (const QString& line : text->Text().Items())
+                            shown = shown || line.contains(QStringLiteral("佐藤 花子")) ||
+                                    line.contains(QStringLiteral("Hanako Sato"));
+                EXPECT_TRUE(shown) << t.FileName.toStdString();
             }
         }
     }
