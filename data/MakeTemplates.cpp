@@ -77,12 +77,12 @@ TRect Frame(const TDesign& d, const QString& text) {
     return {n[0], n[1], n[2], n[3]};
 }
 
-// "RRGGBB" as the stored 0x00BBGGRR, set on spec.
-void SetColour(const TDesign& d, const QString& text, TColorSpec& spec) {
+// "RRGGBB" as the stored 0x00BBGGRR, set on colour.
+void SetColour(const TDesign& d, const QString& text, TColorSpec& colour) {
     bool ok = false;
     const uint32_t rgb = text.toUInt(&ok, 16);
     if (!ok || text.size() != 6) Fail(d, QStringLiteral("bad colour \"%1\"").arg(text));
-    spec.SetColor(TColor(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)));
+    colour.SetColor(TColor(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)));
 }
 
 QStringList Parts(const TDesign& d, const QString& value, int count) {

@@ -44,7 +44,7 @@ TRect Placement(const TDrawObject& object, const TRect& frame, TPoint centre) {
 
 } // namespace
 
-bool SplitTextObjects(TDrawSite& site, const TDOList& selected, const TStyleToolSpec& spec,
+bool SplitTextObjects(TDrawSite& site, const TDOList& selected, const TStyleToolSpec& tool,
                       TActionList& history) {
     struct TSource {
         TDrawObject* Object;
@@ -58,7 +58,7 @@ bool SplitTextObjects(TDrawSite& site, const TDOList& selected, const TStyleTool
         if (lines && frame && lines->Count() > 1) sources.push_back({object, lines, frame->GetFrameRect()});
     }
     if (sources.empty()) return false;
-    TStyleToolSpec style = spec;
+    TStyleToolSpec style = tool;
     ReadStyle(*sources.front().Object, style);
     std::vector<TDrawObject*> made;
     {

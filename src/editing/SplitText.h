@@ -13,7 +13,7 @@ struct TStyleToolSpec;
 // stacked down its placement, styled as the tool bar then as the first
 // text; the new texts are added as one undo step and selected, the sources
 // stay. False when no text had more than one line.
-bool SplitTextObjects(TDrawSite& site, const TDOList& selected, const TStyleToolSpec& spec,
+bool SplitTextObjects(TDrawSite& site, const TDOList& selected, const TStyleToolSpec& tool,
                       TActionList& history = ActionList());
 
 } // namespace vellum

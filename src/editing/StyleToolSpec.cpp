@@ -18,44 +18,44 @@ int AcceptFontSize(const QString& typed, int previous) {
     return ok && size > 5 && size < 999 ? size : previous;
 }
 
-void ReadStyle(const TDrawObject& object, TStyleToolSpec& spec) {
+void ReadStyle(const TDrawObject& object, TStyleToolSpec& style) {
     if (const auto* font = object.Capability<IDOFont>()) {
         const TPointBasedFont& f = font->GetFont();
-        spec.FontName = f.Name();
-        spec.Charset = f.Charset();
-        spec.FontSize = f.Size();
-        spec.Style = f.Style();
+        style.FontName = f.Name();
+        style.Charset = f.Charset();
+        style.FontSize = f.Size();
+        style.Style = f.Style();
     }
-    if (const auto* align = object.Capability<IDOAlign>()) spec.Align = align->GetAlign();
-    if (const auto* color = object.Capability<IDOColor>()) spec.MainColor = color->GetColor().Color();
+    if (const auto* align = object.Capability<IDOAlign>()) style.Align = align->GetAlign();
+    if (const auto* color = object.Capability<IDOColor>()) style.MainColor = color->GetColor().Color();
     if (const auto* sub = object.Capability<IDOSubColor>()) {
-        spec.SubColor = sub->GetSubColor().Color();
-        spec.SubTransparent = sub->GetTransparent();
+        style.SubColor = sub->GetSubColor().Color();
+        style.SubTransparent = sub->GetTransparent();
     }
 }
 
 namespace {
 
 // Sets the part on one object; false when it lacks the capability.
-bool Apply(TDrawObject& object, const TStyleToolSpec& spec, TStyleChange change) {
+bool Apply(TDrawObject& object, const TStyleToolSpec& style, TStyleChange change) {
     switch (change) {
     case TStyleChange::scFont:
         if (auto* font = object.Capability<IDOFont>()) {
             TPointBasedFont f;
             f.Assign(&font->GetFont());
-            if (!spec.FontName.isEmpty()) {
-                f.SetName(spec.FontName);
-                f.SetCharset(spec.Charset);
+            if (!style.FontName.isEmpty()) {
+                f.SetName(style.FontName);
+                f.SetCharset(style.Charset);
             }
-            f.SetSize(spec.FontSize);
-            f.SetStyle(TFontStyles(spec.Style & 15));
+            f.SetSize(style.FontSize);
+            f.SetStyle(TFontStyles(style.Style & 15));
             font->SetFont(f);
             return true;
         }
         return false;
     case TStyleChange::scAlign:
         if (auto* align = object.Capability<IDOAlign>()) {
-            align->SetAlign(spec.Align);
+            align->SetAlign(style.Align);
             return true;
         }
         return false;
@@ -63,7 +63,7 @@ bool Apply(TDrawObject& object, const TStyleToolSpec& spec, TStyleChange change)
         if (auto* color = object.Capability<IDOColor>()) {
             TColorSpec c;
             c.Assign(&color->GetColor());
-            c.SetColor(spec.MainColor);
+            c.SetColor(style.MainColor);
             color->SetColor(c);
             return true;
         }
@@ -72,7 +72,7 @@ bool Apply(TDrawObject& object, const TStyleToolSpec& spec, TStyleChange change)
         if (auto* sub = object.Capability<IDOSubColor>()) {
             TColorSpec c;
             c.Assign(&sub->GetSubColor());
-            c.SetColor(spec.SubColor);
+            c.SetColor(style.SubColor);
             sub->SetSubColor(c);
             sub->SetTransparent(false);
             return true;
@@ -84,13 +84,13 @@ bool Apply(TDrawObject& object, const TStyleToolSpec& spec, TStyleChange change)
 
 } // namespace
 
-bool ApplyStyle(const TDOList& objects, const TStyleToolSpec& spec, TStyleChange change,
+bool ApplyStyle(const TDOList& objects, const TStyleToolSpec& style, TStyleChange change,
                 TActionList& history) {
     bool any = false;
     TActionGroupScope group(QStringLiteral("書式の変更"), history);
     for (TDrawObject* object : objects) {
         auto record = std::make_unique<TDOChangeAction>(*object);
-        if (!Apply(*object, spec, change)) continue;
+        if (!Apply(*object, style, change)) continue;
         any = true;
         // Parts kept in nested values may change without the object announcing it.
         record->SetForce(true);

@@ -41,10 +41,10 @@ enum class TStyleChange { scFont, scAlign, scMainColor, scSubColor };
 int AcceptFontSize(const QString& typed, int previous);
 // Takes font, alignment and colours from the object's capabilities; what it
 // lacks stays as it was.
-void ReadStyle(const TDrawObject& object, TStyleToolSpec& spec);
+void ReadStyle(const TDrawObject& object, TStyleToolSpec& style);
 // Applies one part of the style to the objects that have the capability, as
 // one undo step. False when none took it.
-bool ApplyStyle(const TDOList& objects, const TStyleToolSpec& spec, TStyleChange change,
+bool ApplyStyle(const TDOList& objects, const TStyleToolSpec& style, TStyleChange change,
                 TActionList& history = ActionList());
 // Moves the movable objects with bounds by (dx, dy), then pulls each back
 // inside card as a drag does; no undo step. False when nothing moved.

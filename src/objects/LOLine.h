@@ -1,6 +1,6 @@
 #pragma once
 // A straight line between two end points, painted as a band of its width
-// with a colour specification. It keeps points instead of a frame; its angle
+// filled with a colour value. It keeps points instead of a frame; its angle
 // follows from the points and is never stored.
 
 #include "core/Capabilities.h"

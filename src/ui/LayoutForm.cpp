@@ -509,7 +509,7 @@ void TfrmLayout::AttachSite() {
         one.Add(object);
         TActionList unrecorded;
         for (TStyleChange c : {TStyleChange::scFont, TStyleChange::scAlign, TStyleChange::scMainColor})
-            ApplyStyle(one, FStyleBar->Spec(), c, unrecorded);
+            ApplyStyle(one, FStyleBar->ToolStyle(), c, unrecorded);
     };
     if (QWidget* view = FCardView->widget()) view->installEventFilter(this);
     FHRuler->SetLength(site->LogWidth());
@@ -583,9 +583,9 @@ void TfrmLayout::SelectionChanged() {
         break;
     }
     if (selected.Count() > 0) {
-        TStyleToolSpec spec = FStyleBar->Spec();
-        ReadStyle(*selected.Items(0), spec);
-        FStyleBar->SetSpec(spec);
+        TStyleToolSpec style = FStyleBar->ToolStyle();
+        ReadStyle(*selected.Items(0), style);
+        FStyleBar->SetToolStyle(style);
     }
     UpdateCommands();
 }
@@ -827,7 +827,7 @@ void TfrmLayout::ApplyStyleChange(TStyleChange change) {
     TDOList selected;
     SelectedObjects(selected);
     if (selected.Count() == 0) return;
-    if (ApplyStyle(selected, FStyleBar->Spec(), change)) SelectionMoved();
+    if (ApplyStyle(selected, FStyleBar->ToolStyle(), change)) SelectionMoved();
     // Back to the card, whose edit keys (undo, delete, arrows) work only there.
     if (QWidget* view = FCardView->widget()) view->setFocus(Qt::OtherFocusReason);
 }
@@ -837,7 +837,7 @@ void TfrmLayout::SplitTexts() {
     if (!site) return;
     TDOList selected;
     site->SelectedObjects(selected);
-    if (SplitTextObjects(*site, selected, FStyleBar->Spec())) {
+    if (SplitTextObjects(*site, selected, FStyleBar->ToolStyle())) {
         MoveMode().CircumMove = MoveMode().ParallelMove = MoveMode().CircumPhased = false;
         UpdateMoveModeCommands();
         FCardView->UpdateEditActions();

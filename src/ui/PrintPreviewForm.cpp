@@ -28,8 +28,8 @@ constexpr int kZooms[] = {25, 50, 100, 200, 400};
 
 TfrmPrintPreview::TfrmPrintPreview(TLabelData& document, const TPrintSpec& job, const TRect& printable,
                                    QWidget* parent, TPrintProfiles profiles)
-    : QDialog(parent), FSpec(job), FPrintable(printable),
-      FSite(std::make_unique<TPrintPreviewSite>(document, nullptr, FSpec, std::move(profiles))) {
+    : QDialog(parent), FJob(job), FPrintable(printable),
+      FSite(std::make_unique<TPrintPreviewSite>(document, nullptr, FJob, std::move(profiles))) {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     auto* layout = new QVBoxLayout(this);
@@ -72,10 +72,10 @@ TfrmPrintPreview::~TfrmPrintPreview() = default;
 QString TfrmPrintPreview::StatusText() const { return FStatus->text(); }
 
 void TfrmPrintPreview::ShowSheet(int sheet) {
-    FSheet = std::clamp(sheet, 0, std::max(0, FSpec.PageCount - 1));
+    FSheet = std::clamp(sheet, 0, std::max(0, FJob.PageCount - 1));
     FPrevious->setEnabled(FSheet > 0);
-    FNext->setEnabled(FSheet + 1 < FSpec.PageCount);
-    FStatus->setText(Format(QStringLiteral("%d/%dページ"), FSheet + 1, FSpec.PageCount));
+    FNext->setEnabled(FSheet + 1 < FJob.PageCount);
+    FStatus->setText(Format(QStringLiteral("%d/%dページ"), FSheet + 1, FJob.PageCount));
     Render();
 }
 

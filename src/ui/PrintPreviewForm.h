@@ -37,7 +37,7 @@ protected:
 private:
     void Render();
 
-    TPrintSpec FSpec;
+    TPrintSpec FJob;
     TRect FPrintable;
     std::unique_ptr<TPrintPreviewSite> FSite;
     int FSheet = 0;

@@ -42,7 +42,7 @@ TStyleToolBar::TStyleToolBar(QWidget* parent) : QToolBar(QStringLiteral("スタ�
     FSizeBox->setObjectName(QStringLiteral("cbFontSize"));
     FSizeBox->setEditable(true);
     for (int size : kSizes) FSizeBox->addItem(QString::number(size));
-    FSizeBox->setCurrentText(QString::number(FSpec.FontSize));
+    FSizeBox->setCurrentText(QString::number(FToolStyle.FontSize));
     addWidget(FSizeBox);
     connect(FFontBox, &QFontComboBox::activated, this, [this] { FontFromBoxes(); });
     connect(FSizeBox, &QComboBox::activated, this, [this] { FontFromBoxes(); });
@@ -64,7 +64,7 @@ TStyleToolBar::TStyleToolBar(QWidget* parent) : QToolBar(QStringLiteral("スタ�
         a->setData(value++);
         FAligns->addAction(a);
         connect(a, &QAction::triggered, this, [this, a] {
-            FSpec.Align = a->data().toInt();
+            FToolStyle.Align = a->data().toInt();
             if (OnStyleChanged) OnStyleChanged(TStyleChange::scAlign);
         });
     }
@@ -83,7 +83,7 @@ TStyleToolBar::TStyleToolBar(QWidget* parent) : QToolBar(QStringLiteral("スタ�
         color = FromQColor(chosen);
         return true;
     };
-    SetSpec(FSpec);
+    SetToolStyle(FToolStyle);
 }
 
 QAction* TStyleToolBar::AddToggle(const char* name, const QString& text, const QString& tip) {
@@ -96,54 +96,54 @@ QAction* TStyleToolBar::AddToggle(const char* name, const QString& text, const Q
 
 QAction* TStyleToolBar::Action(const QString& name) const { return findChild<QAction*>(name); }
 
-void TStyleToolBar::SetSpec(const TStyleToolSpec& spec) {
+void TStyleToolBar::SetToolStyle(const TStyleToolSpec& style) {
     FShowing = true;
     // What the user is typing stays in the box that has the focus.
     const bool typing = FFontBox->hasFocus() || FSizeBox->hasFocus();
-    FSpec = spec;
+    FToolStyle = style;
     if (!typing) {
-        if (!spec.FontName.isEmpty()) FFontBox->setCurrentFont(QFont(spec.FontName));
-        FSizeBox->setCurrentText(QString::number(spec.FontSize));
+        if (!style.FontName.isEmpty()) FFontBox->setCurrentFont(QFont(style.FontName));
+        FSizeBox->setCurrentText(QString::number(style.FontSize));
     }
-    Action(QStringLiteral("actBold"))->setChecked(spec.Style & 1);
-    Action(QStringLiteral("actItalic"))->setChecked(spec.Style & 2);
-    Action(QStringLiteral("actUnderLine"))->setChecked(spec.Style & 4);
-    Action(QStringLiteral("actStrikeOut"))->setChecked(spec.Style & 8);
+    Action(QStringLiteral("actBold"))->setChecked(style.Style & 1);
+    Action(QStringLiteral("actItalic"))->setChecked(style.Style & 2);
+    Action(QStringLiteral("actUnderLine"))->setChecked(style.Style & 4);
+    Action(QStringLiteral("actStrikeOut"))->setChecked(style.Style & 8);
     const QList<QAction*> aligns = FAligns->actions();
-    if (spec.Align >= 0 && spec.Align < aligns.size()) aligns[spec.Align]->setChecked(true);
+    if (style.Align >= 0 && style.Align < aligns.size()) aligns[style.Align]->setChecked(true);
     ShowColors();
     FShowing = false;
 }
 
 void TStyleToolBar::ShowColors() {
-    FMainColor->setIcon(ColorIcon(QStringLiteral("A"), FSpec.MainColor));
-    FSubColor->setIcon(ColorIcon(QStringLiteral("■"), FSpec.SubColor));
+    FMainColor->setIcon(ColorIcon(QStringLiteral("A"), FToolStyle.MainColor));
+    FSubColor->setIcon(ColorIcon(QStringLiteral("■"), FToolStyle.SubColor));
 }
 
 void TStyleToolBar::FontFromBoxes() {
     if (FShowing) return;
-    FSpec.FontName = FFontBox->currentFont().family();
-    FSpec.Charset = FontCharset(FSpec.FontName);
-    FSpec.FontSize = AcceptFontSize(FSizeBox->currentText(), FSpec.FontSize);
-    FSizeBox->setCurrentText(QString::number(FSpec.FontSize));
+    FToolStyle.FontName = FFontBox->currentFont().family();
+    FToolStyle.Charset = FontCharset(FToolStyle.FontName);
+    FToolStyle.FontSize = AcceptFontSize(FSizeBox->currentText(), FToolStyle.FontSize);
+    FSizeBox->setCurrentText(QString::number(FToolStyle.FontSize));
     if (OnStyleChanged) OnStyleChanged(TStyleChange::scFont);
 }
 
 void TStyleToolBar::StyleFromButtons() {
     if (FShowing) return;
-    FSpec.Style = (Action(QStringLiteral("actBold"))->isChecked() ? 1 : 0) |
-                  (Action(QStringLiteral("actItalic"))->isChecked() ? 2 : 0) |
-                  (Action(QStringLiteral("actUnderLine"))->isChecked() ? 4 : 0) |
-                  (Action(QStringLiteral("actStrikeOut"))->isChecked() ? 8 : 0);
-    if (FSpec.FontName.isEmpty()) FSpec.FontName = FFontBox->currentFont().family();
+    FToolStyle.Style = (Action(QStringLiteral("actBold"))->isChecked() ? 1 : 0) |
+                       (Action(QStringLiteral("actItalic"))->isChecked() ? 2 : 0) |
+                       (Action(QStringLiteral("actUnderLine"))->isChecked() ? 4 : 0) |
+                       (Action(QStringLiteral("actStrikeOut"))->isChecked() ? 8 : 0);
+    if (FToolStyle.FontName.isEmpty()) FToolStyle.FontName = FFontBox->currentFont().family();
     if (OnStyleChanged) OnStyleChanged(TStyleChange::scFont);
 }
 
 void TStyleToolBar::PickColor(bool main) {
-    TColor color = main ? FSpec.MainColor : FSpec.SubColor;
+    TColor color = main ? FToolStyle.MainColor : FToolStyle.SubColor;
     if (!AskColor || !AskColor(color, main ? QStringLiteral("メインカラー") : QStringLiteral("サブカラー")))
         return;
-    (main ? FSpec.MainColor : FSpec.SubColor) = color;
+    (main ? FToolStyle.MainColor : FToolStyle.SubColor) = color;
     ShowColors();
     if (OnStyleChanged) OnStyleChanged(main ? TStyleChange::scMainColor : TStyleChange::scSubColor);
 }

@@ -19,9 +19,9 @@ class TStyleToolBar : public QToolBar {
 public:
     explicit TStyleToolBar(QWidget* parent = nullptr);
 
-    const TStyleToolSpec& Spec() const { return FSpec; }
-    // Shows spec; the font boxes keep what is being typed into them.
-    void SetSpec(const TStyleToolSpec& spec);
+    const TStyleToolSpec& ToolStyle() const { return FToolStyle; }
+    // Shows style; the font boxes keep what is being typed into them.
+    void SetToolStyle(const TStyleToolSpec& style);
     // The style commands: "actBold", "actLeftAlign", "actPenColor", ...
     QAction* Action(const QString& name) const;
 
@@ -37,7 +37,7 @@ private:
     void PickColor(bool main);
     void ShowColors();
 
-    TStyleToolSpec FSpec;
+    TStyleToolSpec FToolStyle;
     QFontComboBox* FFontBox;
     QComboBox* FSizeBox;
     QActionGroup* FAligns;
