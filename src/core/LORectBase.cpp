@@ -1,5 +1,7 @@
 #include "core/LORectBase.h"
 
+#include "base/Numerics.h"
+
 #include <algorithm>
 
 namespace vellum {
@@ -21,6 +23,13 @@ int32_t TLORectBase::ClampCoordinate(int64_t v) {
 
 TRect TLORectBase::ClampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     return {ClampCoordinate(left), ClampCoordinate(top), ClampCoordinate(right), ClampCoordinate(bottom)};
+}
+
+TRect TLORectBase::ScaledToBounds(int32_t width, int32_t height) const {
+    const TRect b = GetBounds();
+    const int64_t w = b.Width() != 0 ? MulDiv(Width(), width, b.Width()) : Width();
+    const int64_t h = b.Height() != 0 ? MulDiv(Height(), height, b.Height()) : Height();
+    return ClampedRect(Left(), Top(), int64_t(Left()) + w, int64_t(Top()) + h);
 }
 
 TLORectBase::TLORectBase(TComponent* owner) : TLabelObject(owner) {}

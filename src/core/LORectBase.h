@@ -19,6 +19,9 @@ public:
     static constexpr int32_t kMaxCoordinate = 10'000'000;
     static int32_t ClampCoordinate(int64_t v);
     static TRect ClampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    // The frame resized so that a turned or bent object's bounds become width x
+    // height: each side scaled by its ratio to the bounds; a flat side keeps its size.
+    TRect ScaledToBounds(int32_t width, int32_t height) const;
 
     explicit TLORectBase(TComponent* owner = nullptr);
 

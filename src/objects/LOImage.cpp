@@ -177,13 +177,8 @@ bool TLOImage::HitTest(TPoint p) const {
 }
 
 void TLOImage::Resize(int32_t width, int32_t height) {
-    int64_t w = width, h = height;
-    if (Angle() != 0) {
-        const TRect b = GetBounds();
-        w = b.Width() != 0 ? MulDiv(Width(), width, b.Width()) : Width();
-        h = b.Height() != 0 ? MulDiv(Height(), height, b.Height()) : Height();
-    }
-    SetRect(ClampedRect(Left(), Top(), Left() + w, Top() + h));
+    SetRect(Angle() != 0 ? ScaledToBounds(width, height)
+                         : ClampedRect(Left(), Top(), int64_t(Left()) + width, int64_t(Top()) + height));
 }
 
 void TLOImage::DrawOutline(TCanvas& canvas) {

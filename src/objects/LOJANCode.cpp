@@ -95,14 +95,8 @@ TRect TLOJANCode::GetBounds() const {
 }
 
 void TLOJANCode::Resize(int32_t width, int32_t height) {
-    int64_t w = width, h = height;
-    if (Angle() != 0) {
-        // Scaled by the ratio to the turned bounds; a flat side keeps its size.
-        const TRect b = GetBounds();
-        w = b.Width() != 0 ? MulDiv(Width(), width, b.Width()) : Width();
-        h = b.Height() != 0 ? MulDiv(Height(), height, b.Height()) : Height();
-    }
-    SetRect(ClampedRect(Left(), Top(), Left() + w, Top() + h));
+    SetRect(Angle() != 0 ? ScaledToBounds(width, height)
+                         : ClampedRect(Left(), Top(), int64_t(Left()) + width, int64_t(Top()) + height));
 }
 
 void TLOJANCode::DrawOutline(TCanvas& canvas) {

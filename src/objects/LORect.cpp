@@ -132,15 +132,13 @@ TRect TLORect::GetBounds() const {
 }
 
 void TLORect::Resize(int32_t width, int32_t height) {
-    int64_t w = int64_t(width) - FFrameWidth;
-    int64_t h = int64_t(height) - FFrameWidth;
     if (Angle() != 0) {
-        // Scaled by the ratio to the turned bounds; a flat side keeps its size.
-        const TRect b = GetBounds();
-        w = b.Width() != 0 ? MulDiv(Width(), width, b.Width()) : Width();
-        h = b.Height() != 0 ? MulDiv(Height(), height, b.Height()) : Height();
+        SetRect(ScaledToBounds(width, height));
+        return;
     }
-    SetRect(ClampedRect(Left(), Top(), Left() + w, Top() + h));
+    // The bounds hold the frame line; the rectangle lies inside it.
+    SetRect(ClampedRect(Left(), Top(), int64_t(Left()) + width - FFrameWidth,
+                        int64_t(Top()) + height - FFrameWidth));
 }
 
 void TLORect::Paint(TCanvas& canvas, const TRenderContext& context) const {

@@ -497,17 +497,14 @@ bool TLOText::HitTest(TPoint p) const {
 }
 
 void TLOText::Resize(int32_t width, int32_t height) {
-    const TRect b = GetBounds();
-    int64_t w = Width(), h = Height();
     if (Bulge() != 0 || Angle() != 0) {
-        // A flat side keeps its size.
-        if (b.Width() != 0) w = MulDiv(Width(), width, b.Width());
-        if (b.Height() != 0) h = MulDiv(Height(), height, b.Height());
-    } else {
-        w = int64_t(width) + Width() - b.Width();
-        h = int64_t(height) + Height() - b.Height();
+        SetRect(ScaledToBounds(width, height));
+        return;
     }
-    SetRect(ClampedRect(Left(), Top(), Left() + w, Top() + h));
+    // Outline and shadow stay outside the frame.
+    const TRect b = GetBounds();
+    SetRect(ClampedRect(Left(), Top(), int64_t(Left()) + width + Width() - b.Width(),
+                        int64_t(Top()) + height + Height() - b.Height()));
 }
 
 void TLOText::DrawOutline(TCanvas& canvas) {
