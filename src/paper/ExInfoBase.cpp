@@ -47,7 +47,7 @@ QString TExInfoBase::NewStreamName() const {
     uint32_t last = 0;
     for (const TItem& item : FItems)
         if (auto serial = TPapers::ParseSerialName(item.StreamName)) last = std::max(last, *serial);
-    if (last == UINT32_MAX) throw EPaperError(QStringLiteral("No paper serial number left"));
+    if (last == UINT32_MAX) throw EPaperError(TPapers::NoSerialLeftMessage());
     return TPapers::SerialName(last + 1);
 }
 
@@ -59,7 +59,7 @@ void TExInfoBase::Delete(const QString& paperName) {
 }
 
 void TExInfoBase::Store(const TExtraPaperInfo& info) {
-    if (!FRoot) throw EPaperError(QStringLiteral("The paper catalogue is not open"));
+    if (!FRoot) throw EPaperError(TPapers::NotOpenMessage());
     Delete(info.PaperName());
     if (info.IsEmpty()) return;
     const QString name = NewStreamName();

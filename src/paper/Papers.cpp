@@ -101,8 +101,14 @@ void TPapers::Close() {
     if (!FReadOnly && storage->IsModified()) storage->SaveToFile(FFileName);
 }
 
+QString TPapers::NotOpenMessage() { return QStringLiteral("用紙カタログが開かれていません"); }
+
+QString TPapers::NoSerialLeftMessage() {
+    return QStringLiteral("用紙カタログの通し番号が尽きたため、これ以上用紙を登録できません");
+}
+
 void TPapers::CheckOpen() const {
-    if (!FStorage) throw EPaperError(QStringLiteral("The paper catalogue is not open"));
+    if (!FStorage) throw EPaperError(NotOpenMessage());
 }
 
 void TPapers::CheckIndex(int i) const {
@@ -140,7 +146,7 @@ uint32_t TPapers::LastSerial() const {
 }
 
 uint32_t TPapers::NextSerial(uint32_t after) const {
-    if (after == UINT32_MAX) throw EPaperError(QStringLiteral("No paper serial number left"));
+    if (after == UINT32_MAX) throw EPaperError(NoSerialLeftMessage());
     return after + 1;
 }
 
@@ -202,8 +208,7 @@ void TPapers::Reorder(const QStringList& names) {
         order.push_back(index);
     }
     const uint32_t last = LastSerial();
-    if (uint64_t(last) + order.size() > UINT32_MAX)
-        throw EPaperError(QStringLiteral("No paper serial number left"));
+    if (uint64_t(last) + order.size() > UINT32_MAX) throw EPaperError(NoSerialLeftMessage());
     uint32_t serial = last;
     for (int index : order) {
         const QString name = SerialName(++serial);

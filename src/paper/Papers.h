@@ -61,6 +61,9 @@ public:
     // (either case of digits), none for names of another form.
     static QString SerialName(uint32_t serial);
     static std::optional<uint32_t> ParseSerialName(const QString& name);
+    // The catalogue's errors, shared with its extra records.
+    static QString NotOpenMessage();
+    static QString NoSerialLeftMessage();
 
 protected:
     // The working copy; null while closed.
