@@ -9,7 +9,9 @@
 #include "paper/PaperClasses.h"
 #include "paper/PapersV2.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -131,6 +133,18 @@ std::unique_ptr<TPaperInfo> MakePaper(const TEntry& e, const QString& purpose) {
     return paper;
 }
 
+// The lines of a text file named relative to the table.
+QStringList ReadLines(const QString& tableFile, const QString& name) {
+    QFile file(QFileInfo(tableFile).dir().filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.fileName().toStdString());
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r')) line.chop(1);
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
 void Generate(const QString& tableFile, const QString& outFile) {
     QFile table(tableFile);
     if (!table.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + tableFile.toStdString());
@@ -169,8 +183,12 @@ void Generate(const QString& tableFile, const QString& outFile) {
         TExMeishiInfo card;
         card.SetPaperName(e.Name);
         card.SetPaperMemo(Value(e, "memo"));
+        card.SetFullPaint(Value(e, "borderless") == QStringLiteral("yes"));
         papers.StoreExtraInfo(TPapersV2::ExtraMeishiInfoName(), card);
     }
+    const QString rules = Value(defaults, "printer-setting");
+    if (!rules.isEmpty())
+        papers.WriteGlobalInfo(QStringLiteral("PrinterSetting"), ReadLines(tableFile, rules));
     papers.Close();
 }
 

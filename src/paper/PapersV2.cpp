@@ -12,6 +12,7 @@ namespace {
 
 const QString kCompanyList = QStringLiteral("CompanyList\\CompanyList");
 const QString kGroupList = QStringLiteral("GroupList\\GroupList");
+const QString kGlobalInfo = QStringLiteral("GlobalInfo\\");
 
 template <typename T>
 std::unique_ptr<T> TakeKind(std::unique_ptr<TExtraPaperInfo> info) {
@@ -98,6 +99,19 @@ void TPapersV2::SetCompanyList(const QStringList& makers) {
 void TPapersV2::SetGroupList(const QStringList& groups) {
     WriteList(kGroupList, groups);
     FGroups = groups;
+}
+
+bool TPapersV2::ReadGlobalInfo(const QString& name, QStringList& strings) const {
+    if (!Storage() || name.isEmpty() || !Storage()->StreamExists(kGlobalInfo + name)) return false;
+    TDocStream stream(*Storage(), 0, kGlobalInfo + name);
+    TStringList lines;
+    lines.SetText(cp932::Decode(stream.ReadAll()));
+    strings = lines.Items();
+    return true;
+}
+
+void TPapersV2::WriteGlobalInfo(const QString& name, const QStringList& strings) {
+    WriteList(kGlobalInfo + name, strings);
 }
 
 QStringList TPapersV2::ReadList(const QString& path) {

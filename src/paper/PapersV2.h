@@ -43,6 +43,11 @@ public:
     const QStringList& GroupList() const { return FGroups; }
     void SetGroupList(const QStringList& groups);
 
+    // The text stream GlobalInfo\name (the printer rules are "PrinterSetting");
+    // false, leaving strings alone, when the catalogue has none.
+    bool ReadGlobalInfo(const QString& name, QStringList& strings) const;
+    void WriteGlobalInfo(const QString& name, const QStringList& strings);
+
 private:
     QStringList ReadList(const QString& path);
     void WriteList(const QString& path, const QStringList& lines);

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "paper/ExMeishiInfo.h"
 #include "paper/PaperInfo.h"
+#include "paper/PapersV2.h"
 #include "print/CanonExtension.h"
 #include "print/EpsonInterface.h"
 #include "print/PrinterConfiguration.h"
@@ -137,6 +138,12 @@ bool ApplyPaperSize(TPrinterConfiguration& printer, const TPrintSettingData& dat
 }
 
 TPaperPrintSetting::TPaperPrintSetting(const QString& rules) : FRules(rules) {}
+
+TPaperPrintSetting TPaperPrintSetting::FromCatalogue(const TPapersV2& catalogue) {
+    QStringList lines;
+    catalogue.ReadGlobalInfo(QStringLiteral("PrinterSetting"), lines);
+    return TPaperPrintSetting(lines.join(QLatin1Char('\n')));
+}
 
 bool TPaperPrintSetting::Apply(TPrinterConfiguration& printer, const TPrintSettingData& data) const {
     if (ICanonExtension* canon = CanonOff ? nullptr : printer.CanonExtension()) {

@@ -16,6 +16,7 @@ namespace vellum {
 
 class TExMeishiInfo;
 class TPaperInfo;
+class TPapersV2;
 class TPrinterConfiguration;
 
 // What a paper needs of the printer.
@@ -54,6 +55,8 @@ class TPaperPrintSetting {
 public:
     // The catalogue's "PrinterSetting" text.
     explicit TPaperPrintSetting(const QString& rules = QString());
+    // The rules the catalogue holds; none when it has no such text.
+    static TPaperPrintSetting FromCatalogue(const TPapersV2& catalogue);
 
     bool CanonOff = false;
     bool EpsonOff = false;

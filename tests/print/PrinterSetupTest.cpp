@@ -1,13 +1,18 @@
 #include "print/CalibrationSheet.h"
 #include "print/CanonExtension.h"
+#include "print/CupsJobOptions.h"
 #include "print/EdgeToEdgeAdjuster.h"
 #include "print/EpsonInterface.h"
 #include "print/PaperPrintSetting.h"
+#include "print/PrinterChanges.h"
 #include "print/PrinterConfiguration.h"
 #include "print/PrinterOffsets.h"
 
 #include "../support/FakePrinterSystem.h"
 #include "../support/TestCatalogue.h"
+#include "paper/ExMeishiInfo.h"
+#include "paper/PaperClasses.h"
+#include "paper/PapersV2.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/RegistryStore.h"
 
@@ -422,6 +427,168 @@ TEST(CalibrationSheet, AMillimetreGridAndACrossOnEveryCardCorner) {
     for (const TPoint c : {TPoint{140, 110}, TPoint{1050, 110}, TPoint{140, 660}, TPoint{1050, 660}}) {
         EXPECT_TRUE(strokes.count({c.X - 50, c.Y, c.X + 50, c.Y})) << c.X << "," << c.Y;
         EXPECT_TRUE(strokes.count({c.X, c.Y - 50, c.X, c.Y + 50})) << c.X << "," << c.Y;
+    }
+}
+
+TEST_F(PrinterSetup, TheCataloguesRulesTextIsTheOneApplied) {
+    QTemporaryDir dir;
+    TPapersV2 catalogue;
+    catalogue.Open(dir.filePath(QStringLiteral("rules.ppr")), false);
+    QStringList lines;
+    EXPECT_FALSE(catalogue.ReadGlobalInfo(QStringLiteral("PrinterSetting"), lines));
+    catalogue.WriteGlobalInfo(QStringLiteral("PrinterSetting"), kRules.split(QStringLiteral("\r\n")));
+    catalogue.Close();
+    catalogue.Open(dir.filePath(QStringLiteral("rules.ppr")), true);
+
+    TPrinterConfiguration& printer = Printer({kA4, kCard});
+    auto epson = std::make_unique<TFakeEpson>();
+    TFakeEpson& driver = *epson;
+    printer.SetVendorInterfaces(nullptr, std::move(epson));
+    TPrintSettingData data = Sheet(910, 550);
+    data.PaperName = QStringLiteral("マット名刺");
+    TPaperPrintSetting::FromCatalogue(catalogue).Apply(printer, data);
+    EXPECT_EQ(driver.Data[edMediaList], 267);
+}
+
+TEST_F(PrinterSetup, TheShippedRulesNameAMediaForEveryShippedPaper) {
+#ifndef VELLUM_SHIPPED_CATALOGUE
+    GTEST_SKIP() << "built without data/";
+#else
+    RegisterPaperClasses();
+    TPapersV2 catalogue;
+    catalogue.Open(QString::fromUtf8(VELLUM_SHIPPED_CATALOGUE), true);
+    QStringList lines;
+    ASSERT_TRUE(catalogue.ReadGlobalInfo(QStringLiteral("PrinterSetting"), lines));
+    const TIniText rules(lines.join(QLatin1Char('\n')));
+    for (const char* vendor : {"Canon", "Epson"}) {
+        // Every media id the rules know, but the plain paper of the fallback entry.
+        const QString plain = rules.ReadString(QString::fromUtf8(vendor) + QStringLiteral(".Paper.0"),
+                                               QStringLiteral("@@default"));
+        const int32_t fallback = rules
+                                     .ReadString(QString::fromUtf8(vendor) + QStringLiteral(".Paper.ID"),
+                                                 plain, QStringLiteral("-1"))
+                                     .toInt();
+        ASSERT_GE(fallback, 0) << vendor;
+        std::vector<int32_t> media;
+        for (int32_t id = 1; id < 300; ++id)
+            if (id != fallback) media.push_back(id);
+        for (int i = 0; i < catalogue.Count(); ++i) {
+            const QString paper = catalogue.Papers(i)->PaperName();
+            EXPECT_GE(FindMediaByRules(rules, QString::fromUtf8(vendor), QStringLiteral("any driver"), paper,
+                                       media),
+                      0)
+                << vendor << " " << paper.toStdString();
+        }
+    }
+
+    // The borderless matte sheet on an Epson printer of matte and photo media.
+    TPrinterConfiguration& printer = Printer({kA4, kCard});
+    auto epson = std::make_unique<TFakeEpson>();
+    TFakeEpson& driver = *epson;
+    printer.SetVendorInterfaces(nullptr, std::move(epson));
+    const TPaperPrintSetting shipped = TPaperPrintSetting::FromCatalogue(catalogue);
+    const int borderless = catalogue.IndexOfName(QStringLiteral("A4 8面 91×55mm 塗り足し3mm"));
+    ASSERT_GE(borderless, 0);
+    const std::unique_ptr<TExMeishiInfo> extra =
+        catalogue.FindMeishiInfo(QStringLiteral("A4 8面 91×55mm 塗り足し3mm"));
+    ASSERT_TRUE(extra && extra->FullPaint());
+    shipped.Apply(printer, PrintSettingData(*catalogue.Papers(borderless), extra.get()));
+    EXPECT_EQ(driver.Data[edMediaList], 267);
+    EXPECT_EQ(printer.DeviceMode().DefaultSource, kEpsonBorderlessAutoSource);
+    // Glossy stock the printer lacks, with no second choice it has: plain paper.
+    TPrintSettingData glossy = Sheet(2100, 2970);
+    glossy.PaperName = QStringLiteral("A4 10面 86×54mm 角丸");
+    shipped.Apply(printer, glossy);
+    EXPECT_EQ(driver.Data[edMediaList], 1);
+#endif
+}
+
+TEST_F(PrinterSetup, EveryPaperChangeReachesTheCurrentPrinter) {
+    FSystem.Printers[QStringLiteral("office")] = {kA4};
+    FSystem.Printers[QStringLiteral("cards")] = {kA4, kCard};
+    FSystem.Default = QStringLiteral("cards");
+    const TPaperPrintSetting rules;
+    // Nothing chosen yet: the default printer takes the paper and becomes current.
+    EXPECT_TRUE(ApplyPaperToPrinter(FSystem, rules, Sheet(910, 550)));
+    EXPECT_EQ(CurrentPrinter().Name, QStringLiteral("cards"));
+    EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kCard.ID);
+    EXPECT_TRUE(ApplyPaperToPrinter(FSystem, rules, Sheet(2100, 2970, true)));
+    EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kA4.ID);
+    EXPECT_EQ(CurrentPrinter().DeviceMode.Orientation, dmorientLandscape);
+    // A chosen printer stays chosen.
+    TPrinterConfiguration(FSystem, QStringLiteral("office")).Apply();
+    ApplyPaperToPrinter(FSystem, rules, Sheet(2100, 2970));
+    EXPECT_EQ(CurrentPrinter().Name, QStringLiteral("office"));
+    // Without any printer nothing is applied and nothing raises.
+    FSystem.Printers.clear();
+    EXPECT_FALSE(ApplyPaperToPrinter(FSystem, rules, Sheet(910, 550)));
+}
+
+TEST_F(PrinterSetup, AVanishedPrinterGivesWayToTheDefaultWithAMessage) {
+    FSystem.Printers[QStringLiteral("office")] = {kA4};
+    FSystem.Printers[QStringLiteral("cards")] = {kA4, kCard};
+    FSystem.Default = QStringLiteral("office");
+    EXPECT_EQ(FollowPrinterChanges(FSystem), std::nullopt);
+    TPrinterConfiguration(FSystem, QStringLiteral("cards")).Apply();
+    EXPECT_EQ(FollowPrinterChanges(FSystem), std::nullopt);
+    EXPECT_EQ(CurrentPrinter().Name, QStringLiteral("cards"));
+
+    FSystem.Printers.erase(QStringLiteral("cards"));
+    EXPECT_EQ(FollowPrinterChanges(FSystem),
+              QStringLiteral(
+                  "プリンタ「cards」が見つからないため、通常使うプリンタ「office」に切り替えました"));
+    EXPECT_EQ(CurrentPrinter().Name, QStringLiteral("office"));
+    EXPECT_EQ(CurrentPrinter().DeviceMode, FSystem.DefaultDeviceMode(QStringLiteral("office")));
+
+    FSystem.Printers.clear();
+    EXPECT_EQ(FollowPrinterChanges(FSystem),
+              QStringLiteral("プリンタ「office」が見つかりません。使用できるプリンタがありません"));
+    EXPECT_EQ(CurrentPrinter().Name, QString());
+    EXPECT_EQ(FollowPrinterChanges(FSystem), std::nullopt);
+}
+
+TEST(CupsJobOptions, SourceQualityAndDriverOptionsGoWithTheJob) {
+    struct Case {
+        const char* what;
+        uint32_t fields;
+        int source;
+        int quality;
+        std::map<QString, QString> options;
+        QStringList expected;
+    };
+    const QString source = QStringLiteral("media-source");
+    const QString resolution = QStringLiteral("printer-resolution");
+    const Case cases[] = {
+        {"the driver's choice", dmDefaultSource | dmPrintQuality, 0, 0, {}, {}},
+        {"the automatic bin at 600 dpi",
+         dmDefaultSource | dmPrintQuality,
+         7,
+         600,
+         {},
+         {source, QStringLiteral("auto"), resolution, QStringLiteral("600dpi")}},
+        {"fields not present are left out", 0, 7, 600, {}, {}},
+        {"a driver bin has no keyword", dmDefaultSource, 257, 0, {}, {}},
+        {"draft and high levels",
+         dmPrintQuality,
+         0,
+         -1,
+         {},
+         {QStringLiteral("print-quality"), QStringLiteral("3")}},
+        {"", dmPrintQuality, 0, -4, {}, {QStringLiteral("print-quality"), QStringLiteral("5")}},
+        {"the driver's own settings win",
+         dmDefaultSource,
+         1,
+         0,
+         {{source, QStringLiteral("photo-tray")}, {QStringLiteral("MediaType"), QStringLiteral("Glossy")}},
+         {QStringLiteral("MediaType"), QStringLiteral("Glossy"), source, QStringLiteral("photo-tray")}},
+    };
+    for (const Case& c : cases) {
+        TmDeviceMode mode;
+        mode.Fields = c.fields;
+        mode.DefaultSource = c.source;
+        mode.PrintQuality = c.quality;
+        mode.Options = c.options;
+        EXPECT_EQ(CupsJobOptions(mode), c.expected) << c.what;
     }
 }
 
