@@ -12,14 +12,22 @@ namespace {
 // and up) have none and stay with the driver's own options.
 QString MediaSource(int bin) {
     switch (bin) {
-    case 1: return QStringLiteral("top");
-    case 2: return QStringLiteral("bottom");
-    case 3: return QStringLiteral("middle");
-    case 4: return QStringLiteral("manual");
-    case 5: return QStringLiteral("envelope");
-    case 7: return QStringLiteral("auto");
-    case 11: return QStringLiteral("large-capacity");
-    default: return {};
+    case 1:
+        return QStringLiteral("top");
+    case 2:
+        return QStringLiteral("bottom");
+    case 3:
+        return QStringLiteral("middle");
+    case 4:
+        return QStringLiteral("manual");
+    case 5:
+        return QStringLiteral("envelope");
+    case 7:
+        return QStringLiteral("auto");
+    case 11:
+        return QStringLiteral("large-capacity");
+    default:
+        return {};
     }
 }
 
@@ -27,10 +35,14 @@ QString MediaSource(int bin) {
 QString PrintQuality(int level) {
     switch (level) {
     case -1:
-    case -2: return QStringLiteral("3");
-    case -3: return QStringLiteral("4");
-    case -4: return QStringLiteral("5");
-    default: return {};
+    case -2:
+        return QStringLiteral("3");
+    case -3:
+        return QStringLiteral("4");
+    case -4:
+        return QStringLiteral("5");
+    default:
+        return {};
     }
 }
 
@@ -44,7 +56,8 @@ QStringList CupsJobOptions(const TmDeviceMode& mode) {
     }
     if (mode.Fields & dmPrintQuality) {
         if (mode.PrintQuality > 0)
-            options[QStringLiteral("printer-resolution")] = Format(QStringLiteral("%ddpi"), mode.PrintQuality);
+            options[QStringLiteral("printer-resolution")] =
+                Format(QStringLiteral("%ddpi"), mode.PrintQuality);
         else if (const QString quality = PrintQuality(mode.PrintQuality); !quality.isEmpty())
             options[QStringLiteral("print-quality")] = quality;
     }

@@ -16,7 +16,8 @@ bool CanOpen(IPrinterSystem& system, const QString& name) {
 
 } // namespace
 
-bool ApplyPaperToPrinter(IPrinterSystem& system, const TPaperPrintSetting& rules, const TPrintSettingData& data) {
+bool ApplyPaperToPrinter(IPrinterSystem& system, const TPaperPrintSetting& rules,
+                         const TPrintSettingData& data) {
     try {
         QString name = CurrentPrinter().Name;
         if (!CanOpen(system, name)) name = ChooseDefaultPrinter(system);
@@ -38,7 +39,8 @@ std::optional<QString> FollowPrinterChanges(IPrinterSystem& system) {
     current = {};
     const QString fallback = ChooseDefaultPrinter(system);
     if (fallback.isEmpty())
-        return Format(QStringLiteral("プリンタ「%s」が見つかりません。使用できるプリンタがありません"), vanished);
+        return Format(QStringLiteral("プリンタ「%s」が見つかりません。使用できるプリンタがありません"),
+                      vanished);
     try {
         TPrinterConfiguration(system, fallback).Apply();
     } catch (const std::exception&) {

@@ -16,7 +16,8 @@ namespace vellum {
 // when none is chosen or the chosen one is gone) and makes the result the
 // current printer. False when no printer can be opened or the printer could
 // not take the sheet's size; never raises.
-bool ApplyPaperToPrinter(IPrinterSystem& system, const TPaperPrintSetting& rules, const TPrintSettingData& data);
+bool ApplyPaperToPrinter(IPrinterSystem& system, const TPaperPrintSetting& rules,
+                         const TPrintSettingData& data);
 
 // After the system's printers may have changed: a current printer that can
 // no longer be opened is replaced by the default one (or none). Returns the

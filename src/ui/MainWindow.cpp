@@ -30,6 +30,7 @@
 #include "paper/ExPaperInfo.h"
 #include "paper/PaperInfo.h"
 #include "paper/PapersV2.h"
+#include "print/PaperPrintSetting.h"
 #include "profile/ProfileDB2.h"
 #include "ui/AboutForm.h"
 #include "ui/CardView.h"
@@ -41,6 +42,7 @@
 #include "ui/PrintCommand.h"
 #include "ui/ProfileCommands.h"
 #include "ui/QtFileDialogs.h"
+#include "ui/QtPrinterSystem.h"
 #include "ui/SheetCanvas.h"
 #include "ui/SheetForm.h"
 
@@ -55,6 +57,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QInputDialog>
@@ -115,6 +118,15 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FSession->OnViewModified = [this] { return !SheetShown() && FCardView->Modified(); };
     FSession->OnDocumentReplaced = [this] { DocumentReplaced(); };
     FSession->OnDocumentChanged = [this] { DocumentChanged(); };
+    const auto* papers = dynamic_cast<const TPapersV2*>(catalogue);
+    FPrinterSetting = std::make_unique<TPaperPrintSetting>(papers ? TPaperPrintSetting::FromCatalogue(*papers)
+                                                                  : TPaperPrintSetting());
+    FPrinterSystem = &QtPrinterSystem();
+    // Printers come and go while the program is in the background.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            FollowSystemPrinters(*FSession, *FPrinterSetting, *FPrinterSystem);
+    });
     // The desktop's own recent list too, so file choosers and shells offer the document.
     FSession->OnRemembered = [](const QString& fileName) {
         RecentlyUsed::Add({fileName, QMimeDatabase().mimeTypeForFile(fileName).name(),
@@ -207,10 +219,10 @@ void TfrmMain::CreateActions() {
     on(AddAction("actSelectPaper", QStringLiteral("用紙選択(&L)...")), [this] { SelectPaper(); });
     on(AddAction("actEnvironment", QStringLiteral("環境設定(&E)...")), [this] { Environment(); });
     on(AddAction("actPrinterSetup", QStringLiteral("プリンタ設定(&R)...")),
-       [this] { RunPrinterSettingCommand(*this, *FSession); });
+       [this] { RunPrinterSettingCommand(*this, *FSession, *FPrinterSetting); });
     on(AddAction("actPrint", QStringLiteral("印刷(&P)..."), QKeySequence(Qt::CTRL | Qt::Key_P)), [this] {
         CommitEdits();
-        RunPrintCommand(*this, *FSession, *FDialogs);
+        RunPrintCommand(*this, *FSession, *FDialogs, *FPrinterSetting);
     });
     on(AddAction("actExit", QStringLiteral("$(AppName)の終了(&X)")), [this] { close(); });
     on(AddAction("actInsertJAN", QStringLiteral("JANコード(&J)...")),
@@ -456,6 +468,8 @@ bool TfrmMain::NewWithPaperChoice() {
     d.SetExtraPaperInfo(dialog.ExtraInfo().get());
     d.SetExtraCardInfo(dialog.CardInfo().get());
     d.SetModified(false);
+    // Again: the card details (borderless, roll paper) came after the document.
+    ApplyPaperToPrinter();
     ShowLayout();
     return true;
 }
@@ -486,6 +500,11 @@ void TfrmMain::SelectPaper() {
     d.SetExtraCardInfo(dialog.CardInfo().get());
     d.SetCurrentLabelNo(0);
     d.SetModified(true);
+    ApplyPaperToPrinter();
+}
+
+void TfrmMain::ApplyPaperToPrinter() {
+    ApplyDocumentPaperToPrinter(*FSession, *FPrinterSetting, *FPrinterSystem);
 }
 
 void TfrmMain::LoadTemplate() {
@@ -571,6 +590,7 @@ void TfrmMain::DocumentReplaced() {
     FStack->setCurrentWidget(d.SheetMode() ? static_cast<QWidget*>(FSheetView) : FLayout);
     ReloadView();
     UpdateCommands();
+    ApplyPaperToPrinter();
 }
 
 void TfrmMain::FillSheetBox() {
@@ -699,6 +719,7 @@ void TfrmMain::ChangeOrientation(bool landscape) {
         off->setEnabled(true);
     });
     FSession->SetLandscape(landscape);
+    ApplyPaperToPrinter();
 }
 
 void TfrmMain::SetViewZoom(int zoom) {

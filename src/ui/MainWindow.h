@@ -18,10 +18,12 @@ class QStackedWidget;
 namespace vellum {
 
 class IFileDialogs;
+class IPrinterSystem;
 class TCardView;
 class TDocumentSession;
 class TfrmLayout;
 class THistoryMenu;
+class TPaperPrintSetting;
 class TPapers;
 class TProfileCommands;
 class TProfileDB2;
@@ -65,6 +67,13 @@ public:
     // Replaces the shown card's objects by a template's, fitted to the card.
     void LoadTemplate();
 
+    // The printers the window follows (the system's, unless a test gives its own).
+    void SetPrinterSystem(IPrinterSystem& system) { FPrinterSystem = &system; }
+    // The catalogue's paper-to-printer rules, applied after every paper change.
+    const TPaperPrintSetting& PrinterSetting() const { return *FPrinterSetting; }
+    // The document's paper onto the current printer.
+    void ApplyPaperToPrinter();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -107,6 +116,8 @@ private:
     std::unique_ptr<TProfileDB2> FProfileDB;
     std::unique_ptr<TDocumentSession> FSession;
     std::unique_ptr<TProfileCommands> FProfileCommands;
+    std::unique_ptr<TPaperPrintSetting> FPrinterSetting;
+    IPrinterSystem* FPrinterSystem;
     QStackedWidget* FStack;
     TfrmLayout* FLayout;
     TCardView* FCardView;

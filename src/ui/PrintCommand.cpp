@@ -2,6 +2,8 @@
 
 #include "appframe/AppFrame.h"
 #include "base/DateTime.h"
+#include "base/Exceptions.h"
+#include "base/Format.h"
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "document/LabelData.h"
@@ -12,6 +14,7 @@
 #include "print/PaperPrintSetting.h"
 #include "print/PrintSite.h"
 #include "print/PrintTarget.h"
+#include "print/PrinterChanges.h"
 #include "profile/ProfileDB2.h"
 #include "ui/PrintPaperForm.h"
 #include "ui/PrintPreviewForm.h"
@@ -22,6 +25,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
 
@@ -46,28 +51,28 @@ QString AskPdfFile(IFileDialogs& dialogs, const TDocumentSession& session) {
     return answer.Accepted ? answer.FileName : QString();
 }
 
-// The printer's queue, or the PDF file the user names; none when cancelled.
+// The printer's queue with the settings of mode (none: the queue's own), or
+// the PDF file the user names; none when cancelled.
 std::unique_ptr<TPrintTarget> ChooseTarget(const QString& printer, IFileDialogs& dialogs,
-                                           const TDocumentSession& session) {
-    if (printer != kPdfPrinterName) return std::make_unique<TQtPrinterTarget>(printer);
+                                           const TDocumentSession& session, const TmDeviceMode* mode) {
+    if (printer != kPdfPrinterName) return std::make_unique<TQtPrinterTarget>(printer, mode);
     const QString file = AskPdfFile(dialogs, session);
     if (file.isEmpty()) return nullptr;
     return std::make_unique<TPdfPrintTarget>(file);
 }
 
-// The paper's needs of the printer; the vendor rules of the catalogue stay
-// unused while no printer here offers a vendor interface.
+// The paper's needs of the printer.
 TPrintSettingData SettingData(TLabelData& document) {
     return PrintSettingData(*document.Paper(), &document.ExtraCardInfo());
 }
 
 // The name of the paper size the printer takes for the document's sheet.
-QString PrinterPaperSizeName(TLabelData& document, const QString& printer) {
+QString PrinterPaperSizeName(TLabelData& document, const QString& printer, const TPaperPrintSetting& rules) {
     if (printer == kPdfPrinterName || !document.Paper()) return {};
     try {
         TPrinterConfiguration config(QtPrinterSystem(), printer);
         const TPrintSettingData data = SettingData(document);
-        TPaperPrintSetting().Apply(config, data);
+        rules.Apply(config, data);
         return PaperSizeName(config, {data.Width, data.Height});
     } catch (const std::exception&) {
         return {};
@@ -78,7 +83,10 @@ QString PrinterPaperSizeName(TLabelData& document, const QString& printer) {
 void PrintCalibration(TfrmPrintPaper& dialog, TDocumentSession& session, IFileDialogs& dialogs) {
     const TPaperInfo* paper = session.Document().Paper();
     if (!paper) return;
-    const std::unique_ptr<TPrintTarget> target = ChooseTarget(dialog.Printer(), dialogs, session);
+    const TPrinterSelection& current = CurrentPrinter();
+    const std::unique_ptr<TPrintTarget> target =
+        ChooseTarget(dialog.Printer(), dialogs, session,
+                     current.Name == dialog.Printer() ? &current.DeviceMode : nullptr);
     if (!target) return;
     try {
         PrintCalibrationSheet(*target, *paper, dialog.Offset(), QStringLiteral("位置調整シート"));
@@ -87,25 +95,69 @@ void PrintCalibration(TfrmPrintPaper& dialog, TDocumentSession& session, IFileDi
     }
 }
 
+void ShowMessage(const QString& text) {
+    if (TAppFrame* frame = AppFrame()) frame->ShowMessage(text);
+}
+
+// The system's own print dialog as the printer setup: the printer, paper
+// and orientation it ends with become the current printer's.
+bool RunSystemPrinterDialog(QWidget& window) {
+    QPrinter printer(QPrinter::HighResolution);
+    const TPrinterSelection& current = CurrentPrinter();
+    if (!current.Name.isEmpty()) printer.setPrinterName(current.Name);
+    SetPrinterPage(printer, current.DeviceMode);
+    QPrintDialog dialog(&printer, &window);
+    dialog.setObjectName(QStringLiteral("dlgSystemPrinter"));
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    dialog.setOptions({});
+    if (dialog.exec() != QDialog::Accepted) return false;
+    // A file is no printer: the PDF printer of the print dialog covers it.
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) return false;
+    TPrinterConfiguration config(QtPrinterSystem(), printer.printerName());
+    TakePrinterPage(config, printer);
+    config.Apply();
+    return true;
+}
+
 } // namespace
+
+void ApplyDocumentPaperToPrinter(TDocumentSession& session, const TPaperPrintSetting& rules,
+                                 IPrinterSystem& system) {
+    TLabelData& document = session.Document();
+    if (document.Paper()) ApplyPaperToPrinter(system, rules, SettingData(document));
+}
+
+void FollowSystemPrinters(TDocumentSession& session, const TPaperPrintSetting& rules,
+                          IPrinterSystem& system) {
+    const std::optional<QString> message = FollowPrinterChanges(system);
+    if (!message) return;
+    ApplyDocumentPaperToPrinter(session, rules, system);
+    ShowMessage(*message);
+}
 
 QStringList SystemPrinters() { return QPrinterInfo::availablePrinterNames(); }
 
 QString DefaultSystemPrinter() { return QPrinterInfo::defaultPrinterName(); }
 
-bool RunPrinterSettingCommand(QWidget& window, TDocumentSession& session, const QString& printer) {
+bool RunPrinterSettingCommand(QWidget& window, TDocumentSession& session, const TPaperPrintSetting& rules,
+                              const QString& printer) {
+    FollowSystemPrinters(session, rules, QtPrinterSystem());
+    TAppFrame* frame = AppFrame();
+    if (frame && frame->ReadBool(QStringLiteral("UseSystemPrinterDialog"), false))
+        return RunSystemPrinterDialog(window);
     TLabelData& document = session.Document();
     std::optional<TPrintSettingData> data;
     if (document.Paper()) data = SettingData(document);
-    const TPaperPrintSetting rules;
     TfrmPrinterSetting dialog(QtPrinterSystem(), &rules, data, printer, &window);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& dialogs) {
+void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& dialogs,
+                     const TPaperPrintSetting& rules) {
     TLabelData& document = session.Document();
     const TPaperInfo* paper = document.Paper();
     if (!paper) return;
+    FollowSystemPrinters(session, rules, QtPrinterSystem());
     TProfileDB2* database = session.ProfileDB();
     const int profileCount = database ? database->Count() : 0;
     const int selectedProfiles = database ? int(database->SelectedProfiles().size()) : 0;
@@ -125,13 +177,34 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     };
     dialog.OnPrinterSetting = [&] {
         const QString chosen = dialog.Printer() == kPdfPrinterName ? QString() : dialog.Printer();
-        if (RunPrinterSettingCommand(dialog, session, chosen))
+        if (RunPrinterSettingCommand(dialog, session, rules, chosen))
             dialog.SetPrinters(SystemPrinters(), CurrentPrinter().Name);
     };
     dialog.OnCalibrate = [&] { PrintCalibration(dialog, session, dialogs); };
-    dialog.PaperSizeName = [&](const QString& printer) { return PrinterPaperSizeName(document, printer); };
+    dialog.PaperSizeName = [&](const QString& printer) {
+        return PrinterPaperSizeName(document, printer, rules);
+    };
     if (dialog.exec() != QDialog::Accepted) return;
-    const std::unique_ptr<TPrintTarget> target = ChooseTarget(dialog.Printer(), dialogs, session);
+    // The printer may have gone while the dialog was open.
+    std::unique_ptr<TPrinterConfiguration> printer;
+    if (dialog.Printer() != kPdfPrinterName) {
+        FollowSystemPrinters(session, rules, QtPrinterSystem());
+        try {
+            printer = std::make_unique<TPrinterConfiguration>(QtPrinterSystem(), dialog.Printer());
+        } catch (const std::exception&) {
+            throw Exception(Format(QStringLiteral("プリンタ「%s」が見つからないため、印刷できませんでした"),
+                                   dialog.Printer()));
+        }
+        // Another printer than the current one gets the paper for this job.
+        if (printer->DeviceName() != CurrentPrinter().Name) {
+            try {
+                rules.Apply(*printer, SettingData(document));
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    const std::unique_ptr<TPrintTarget> target =
+        ChooseTarget(dialog.Printer(), dialogs, session, printer ? &printer->DeviceMode() : nullptr);
     if (!target) return;
 
     document.SetLastPrint(NowDateTime());
@@ -145,14 +218,6 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     site.SetJobTitle(session.PrintTitle());
     if (TAppFrame* frame = AppFrame()) site.SetBanding(frame->ReadInteger(QStringLiteral("Banding"), 1));
     progressWindow.OnAbort = [&site] { site.SetAborted(true); };
-    std::unique_ptr<TPrinterConfiguration> printer;
-    if (dialog.Printer() != kPdfPrinterName) {
-        try {
-            printer = std::make_unique<TPrinterConfiguration>(QtPrinterSystem(), dialog.Printer());
-        } catch (const std::exception&) {
-            // The job itself reports a printer that cannot be opened.
-        }
-    }
     if (printer)
         site.AdjustDeviceCaps = [&printer](const TDeviceCaps& device) {
             const TmCanonEdgeToEdgeAdjuster canon(*printer, device);

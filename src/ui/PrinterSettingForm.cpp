@@ -3,6 +3,7 @@
 #include "appframe/AppFrame.h"
 #include "print/CanonExtension.h"
 #include "print/EpsonInterface.h"
+#include "ui/QtPrinterSystem.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <exception>
 
 namespace vellum {
@@ -194,25 +194,12 @@ void TfrmPrinterSetting::PaperOrOrientationChanged() {
 
 void TfrmPrinterSetting::ShowProperties() {
     if (!FConfig) return;
-    TmDeviceMode& mode = FConfig->DeviceMode();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(FConfig->DeviceName());
-    if (mode.PaperWidth > 0 && mode.PaperLength > 0)
-        printer.setPageSize(
-            QPageSize(QSizeF(mode.PaperWidth / 10.0, mode.PaperLength / 10.0), QPageSize::Millimeter));
-    printer.setPageOrientation(mode.Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    SetPrinterPage(printer, FConfig->DeviceMode());
     QPageSetupDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    const QSizeF size = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
-    const TPoint tenths{int32_t(std::lround(size.width() * 10)), int32_t(std::lround(size.height() * 10))};
-    const int form = FConfig->Forms().FindBySizeWithTolerance(tenths);
-    if (form >= 0) mode.PaperSize = FConfig->Forms().Items(form).ID;
-    mode.PaperWidth = tenths.X;
-    mode.PaperLength = tenths.Y;
-    mode.Orientation =
-        printer.pageLayout().orientation() == QPageLayout::Landscape ? dmorientLandscape : dmorientPortrait;
-    mode.Fields |= dmPaperSize | dmOrientation | dmPaperWidth | dmPaperLength;
-    FConfig->Validate();
+    TakePrinterPage(*FConfig, printer);
     Refresh();
 }
 

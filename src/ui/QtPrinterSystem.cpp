@@ -2,8 +2,10 @@
 
 #include "base/Numerics.h"
 #include "platform/CupsPrinters.h"
+#include "print/PrinterConfiguration.h"
 
 #include <QPageSize>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <set>
@@ -73,6 +75,26 @@ TmDeviceMode TQtPrinterSystem::Validate(const QString&, const TmDeviceMode& mode
 TQtPrinterSystem& QtPrinterSystem() {
     static TQtPrinterSystem system;
     return system;
+}
+
+void SetPrinterPage(QPrinter& printer, const TmDeviceMode& mode) {
+    if (mode.PaperWidth > 0 && mode.PaperLength > 0)
+        printer.setPageSize(
+            QPageSize(QSizeF(mode.PaperWidth / 10.0, mode.PaperLength / 10.0), QPageSize::Millimeter));
+    printer.setPageOrientation(mode.Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TakePrinterPage(TPrinterConfiguration& config, const QPrinter& printer) {
+    TmDeviceMode& mode = config.DeviceMode();
+    const TPoint tenths = TenthsOfMillimetre(printer.pageLayout().pageSize());
+    const int form = config.Forms().FindBySizeWithTolerance(tenths);
+    if (form >= 0) mode.PaperSize = config.Forms().Items(form).ID;
+    mode.PaperWidth = tenths.X;
+    mode.PaperLength = tenths.Y;
+    mode.Orientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? dmorientLandscape : dmorientPortrait;
+    mode.Fields |= dmPaperSize | dmOrientation | dmPaperWidth | dmPaperLength;
+    config.Validate();
 }
 
 } // namespace vellum

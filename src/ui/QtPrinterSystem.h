@@ -4,6 +4,8 @@
 
 #include "print/PrinterSystem.h"
 
+class QPrinter;
+
 namespace vellum {
 
 class TQtPrinterSystem : public IPrinterSystem {
@@ -18,5 +20,13 @@ public:
 
 // The system's printers, re-read on every call.
 TQtPrinterSystem& QtPrinterSystem();
+
+class TPrinterConfiguration;
+
+// The device mode's page size and orientation on a QPrinter.
+void SetPrinterPage(QPrinter& printer, const TmDeviceMode& mode);
+// The page a Qt dialog chose on the printer into the configuration's device
+// mode (the form of that size when there is one), validated.
+void TakePrinterPage(TPrinterConfiguration& config, const QPrinter& printer);
 
 } // namespace vellum

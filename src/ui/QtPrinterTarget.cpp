@@ -3,15 +3,40 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "platform/PainterCanvas.h"
+#include "print/CupsJobOptions.h"
 
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace vellum {
 
-TQtPrinterTarget::TQtPrinterTarget(const QString& printerName)
+namespace {
+
+// The print engine's key for the CUPS options of the job (Qt's own
+// PPK_CupsOptions, not in its public headers): names and values alternating.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+} // namespace
+
+TQtPrinterTarget::TQtPrinterTarget(const QString& printerName, const TmDeviceMode* mode)
     : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     FPrinter->setPrinterName(printerName);
+    if (!mode || FPrinter->outputFormat() != QPrinter::NativeFormat) return;
+    const QStringList ours = CupsJobOptions(*mode);
+    if (ours.isEmpty()) return;
+    // Options Qt set for itself stay unless the device mode names them.
+    const QStringList own = FPrinter->printEngine()->property(kCupsOptions).toStringList();
+    QStringList names;
+    for (qsizetype i = 0; i < ours.size(); i += 2) names << ours[i];
+    QStringList options = ours;
+    for (qsizetype i = 0; i + 1 < own.size(); i += 2)
+        if (!names.contains(own[i])) options << own[i] << own[i + 1];
+    FPrinter->printEngine()->setProperty(kCupsOptions, options);
+}
+
+QStringList TQtPrinterTarget::CupsOptions() const {
+    return FPrinter->printEngine()->property(kCupsOptions).toStringList();
 }
 
 TQtPrinterTarget::~TQtPrinterTarget() { Abort(); }

@@ -83,7 +83,19 @@ TEST(CupsSmoke, DISABLED_TheQueuePrintsTheSamePageAsThePdfPrinter) {
     PrintCalibrationSheet(pdf, *paper, {}, title);
 
     const QStringList before = Pdfs(output);
-    TQtPrinterTarget printer(queue);
+    // The device mode's source, quality and driver option go with the job.
+    TmDeviceMode mode;
+    mode.Fields = dmDefaultSource | dmPrintQuality;
+    mode.DefaultSource = 7;
+    mode.PrintQuality = -4;
+    mode.Options[QStringLiteral("job-sheets")] = QStringLiteral("none");
+    TQtPrinterTarget printer(queue, &mode);
+    const QStringList options = printer.CupsOptions();
+    for (const char* pair : {"media-source=auto", "print-quality=5", "job-sheets=none"}) {
+        const QStringList nameValue = QString::fromUtf8(pair).split(QLatin1Char('='));
+        const qsizetype at = options.indexOf(nameValue[0]);
+        EXPECT_TRUE(at >= 0 && at % 2 == 0 && options.value(at + 1) == nameValue[1]) << pair;
+    }
     PrintCalibrationSheet(printer, *paper, {}, title);
     QString printed;
     QElapsedTimer waited;

@@ -3,6 +3,7 @@
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
 #include "../support/DamagedCard.h"
+#include "../support/FakePrinterSystem.h"
 #include "../support/ScriptedDialogs.h"
 #include "../support/TestCatalogue.h"
 #include "commands/DocumentSession.h"
@@ -12,13 +13,16 @@
 #include "document/LabelData.h"
 #include "editing/DrawSite.h"
 #include "objects/LORect.h"
+#include "print/PrinterConfiguration.h"
 #include "ui/CardView.h"
 #include "ui/SheetForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -26,6 +30,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -395,6 +401,50 @@ TEST_F(MainWindowTest, OrientationAndDesignCommandsFollowTheDocument) {
               (QStringList{QStringLiteral("actPaperLandscapeTrue"), QStringLiteral("actPaperLandscapeFalse"),
                            QStringLiteral("actPaperSeparatelyDesignTrue"),
                            QStringLiteral("actPaperSeparatelyDesignFalse")}));
+}
+
+TEST_F(MainWindowTest, EveryPaperChangeReachesThePrinterAndAVanishedOneGivesWay) {
+    TFakePrinterSystem printers;
+    printers.Printers[QStringLiteral("cards")] = {kA4, kCard};
+    printers.Printers[QStringLiteral("office")] = {kA4, kLetter};
+    printers.Default = QStringLiteral("office");
+    CurrentPrinter() = {};
+    const auto reset = qScopeGuard([] { CurrentPrinter() = {}; });
+    Window->SetPrinterSystem(printers);
+    Window->OpenOnStart({});
+    EXPECT_EQ(CurrentPrinter().Name, QStringLiteral("office"));
+    EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kA4.ID);
+    Window->Action(QStringLiteral("actPaperLandscapeTrue"))->trigger();
+    EXPECT_EQ(CurrentPrinter().DeviceMode.Orientation, dmorientLandscape);
+
+    // The user's printer goes away while the program is in the background.
+    TPrinterConfiguration(printers, QStringLiteral("cards")).Apply();
+    printers.Printers.erase(QStringLiteral("cards"));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text,
+              QStringLiteral(
+                  "プリンタ「cards」が見つからないため、通常使うプリンタ「office」に切り替えました"));
+    EXPECT_EQ(CurrentPrinter().Name, QStringLiteral("office"));
+    EXPECT_EQ(CurrentPrinter().DeviceMode.Orientation, dmorientLandscape);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(Shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, PrinterSetupUsesTheSystemsDialogWhenSet) {
+    Window->OpenOnStart({});
+    for (const bool system : {false, true}) {
+        FFrame->WriteBool(QStringLiteral("UseSystemPrinterDialog"), system);
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = dialog->objectName();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        Window->Action(QStringLiteral("actPrinterSetup"))->trigger();
+        EXPECT_EQ(opened, system ? QStringLiteral("dlgSystemPrinter") : QStringLiteral("frmPrinterSetting"));
+    }
 }
 
 } // namespace
