@@ -180,6 +180,10 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
         if (RunPrinterSettingCommand(dialog, session, rules, chosen))
             dialog.SetPrinters(SystemPrinters(), CurrentPrinter().Name);
     };
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &dialog,
+                     [&dialog](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) dialog.SetPrinters(SystemPrinters(), QString());
+                     });
     dialog.OnCalibrate = [&] { PrintCalibration(dialog, session, dialogs); };
     dialog.PaperSizeName = [&](const QString& printer) {
         return PrinterPaperSizeName(document, printer, rules);

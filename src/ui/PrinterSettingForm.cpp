@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -119,6 +120,10 @@ TfrmPrinterSetting::TfrmPrinterSetting(IPrinterSystem& system, const TPaperPrint
     connect(FPapers, &QComboBox::currentIndexChanged, this, [this] { PaperOrOrientationChanged(); });
     connect(FPortrait, &QRadioButton::toggled, this, [this] { PaperOrOrientationChanged(); });
     connect(properties, &QPushButton::clicked, this, [this] { ShowProperties(); });
+    // Printers added or removed meanwhile show when the user comes back.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) ReloadPrinters();
+    });
 
     ReloadPrinters();
     QString wanted = printer.isEmpty() ? CurrentPrinter().Name : printer;

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -83,6 +84,17 @@ TEST_F(PrinterSettingFormTest, APrinterThatDisappearsFallsBackToTheCurrentOne) {
     System.Printers.clear();
     form.ReloadPrinters();
     EXPECT_EQ(form.Configuration(), nullptr);
+}
+
+TEST_F(PrinterSettingFormTest, ComingBackToTheProgramShowsPrintersAddedMeanwhile) {
+    TfrmPrinterSetting form(System, nullptr, std::nullopt, QStringLiteral("lp-a"));
+    System.Printers[QStringLiteral("lp-c")] = {kA4};
+    auto* printers = form.findChild<QComboBox*>(QStringLiteral("cmbPrinter"));
+    ASSERT_NE(printers, nullptr);
+    EXPECT_EQ(printers->count(), 2);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(printers->count(), 3);
+    EXPECT_EQ(form.Configuration()->DeviceName(), QStringLiteral("lp-a"));
 }
 
 TEST_F(PrinterSettingFormTest, ThePrintDialogRemembersTheOffsetPerPrinterAndPaper) {
