@@ -189,13 +189,14 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
         return PrinterPaperSizeName(document, printer, rules);
     };
     if (dialog.exec() != QDialog::Accepted) return;
-    // The printer may have gone while the dialog was open.
     std::unique_ptr<TPrinterConfiguration> printer;
     if (dialog.Printer() != kPdfPrinterName) {
-        FollowSystemPrinters(session, rules, QtPrinterSystem());
         try {
             printer = std::make_unique<TPrinterConfiguration>(QtPrinterSystem(), dialog.Printer());
         } catch (const std::exception&) {
+            // It went while the dialog was open; the current printer gives way too when it was this one.
+            if (FollowPrinterChanges(QtPrinterSystem()))
+                ApplyDocumentPaperToPrinter(session, rules, QtPrinterSystem());
             throw Exception(Format(QStringLiteral("プリンタ「%s」が見つからないため、印刷できませんでした"),
                                    dialog.Printer()));
         }
@@ -204,6 +205,7 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
             try {
                 rules.Apply(*printer, SettingData(document));
             } catch (const std::exception&) {
+                // The job goes on with the printer's own settings.
             }
         }
     }

@@ -105,6 +105,14 @@ protected:
         return *FConfig;
     }
 
+    // Gives the printer a fake Epson interface.
+    static TFakeEpson& WithEpson(TPrinterConfiguration& printer) {
+        auto epson = std::make_unique<TFakeEpson>();
+        TFakeEpson& driver = *epson;
+        printer.SetVendorInterfaces(nullptr, std::move(epson));
+        return driver;
+    }
+
     TFakePrinterSystem FSystem;
     std::unique_ptr<TPrinterConfiguration> FConfig;
 };
@@ -185,9 +193,7 @@ TEST_F(PrinterSetup, WithoutAnyFormThePrinterKeepsItsSizeAndOnlyTurns) {
 TEST_F(PrinterSetup, TheUserDefinedFormTakesTheSheetsSize) {
     const TFormInfo user{QStringLiteral("ユーザー定義サイズ"), dmpaperUser, {1000, 1480}};
     TPrinterConfiguration& printer = Printer({kA4, user});
-    auto epson = std::make_unique<TFakeEpson>();
-    TFakeEpson& driver = *epson;
-    printer.SetVendorInterfaces(nullptr, std::move(epson));
+    TFakeEpson& driver = WithEpson(printer);
     ASSERT_TRUE(ApplyPaperSize(printer, Sheet(1000, 1480)));
     EXPECT_EQ(printer.DeviceMode().PaperSize, dmpaperUser);
     EXPECT_EQ(printer.DeviceMode().PaperWidth, 1000);
@@ -263,9 +269,7 @@ TEST_F(PrinterSetup, CanonRulesSetMediaQualityAndBorderlessAndKeepTheCartridge) 
 
 TEST_F(PrinterSetup, EpsonRulesPickTheBorderlessSourceAndTheMedia) {
     TPrinterConfiguration& printer = Printer({kA4, kCard});
-    auto epson = std::make_unique<TFakeEpson>();
-    TFakeEpson& driver = *epson;
-    printer.SetVendorInterfaces(nullptr, std::move(epson));
+    TFakeEpson& driver = WithEpson(printer);
     TPrintSettingData data = Sheet(910, 550);
     data.PaperName = QStringLiteral("マット名刺");
     data.FullPaint = true;
@@ -441,9 +445,7 @@ TEST_F(PrinterSetup, TheCataloguesRulesTextIsTheOneApplied) {
     catalogue.Open(dir.filePath(QStringLiteral("rules.ppr")), true);
 
     TPrinterConfiguration& printer = Printer({kA4, kCard});
-    auto epson = std::make_unique<TFakeEpson>();
-    TFakeEpson& driver = *epson;
-    printer.SetVendorInterfaces(nullptr, std::move(epson));
+    TFakeEpson& driver = WithEpson(printer);
     TPrintSettingData data = Sheet(910, 550);
     data.PaperName = QStringLiteral("マット名刺");
     TPaperPrintSetting::FromCatalogue(catalogue).Apply(printer, data);
@@ -483,9 +485,7 @@ TEST_F(PrinterSetup, TheShippedRulesNameAMediaForEveryShippedPaper) {
 
     // The borderless matte sheet on an Epson printer of matte and photo media.
     TPrinterConfiguration& printer = Printer({kA4, kCard});
-    auto epson = std::make_unique<TFakeEpson>();
-    TFakeEpson& driver = *epson;
-    printer.SetVendorInterfaces(nullptr, std::move(epson));
+    TFakeEpson& driver = WithEpson(printer);
     const TPaperPrintSetting shipped = TPaperPrintSetting::FromCatalogue(catalogue);
     const int borderless = catalogue.IndexOfName(QStringLiteral("A4 8面 91×55mm 塗り足し3mm"));
     ASSERT_GE(borderless, 0);
