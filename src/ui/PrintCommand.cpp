@@ -24,10 +24,12 @@
 #include "ui/QtPrinterTarget.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 
 namespace vellum {
@@ -110,6 +112,9 @@ bool RunSystemPrinterDialog(QWidget& window) {
     dialog.setObjectName(QStringLiteral("dlgSystemPrinter"));
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
     dialog.setOptions({});
+    // It sets the printer up here, it prints nothing.
+    for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     if (dialog.exec() != QDialog::Accepted) return false;
     // A file is no printer: the PDF printer of the print dialog covers it.
     if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) return false;
