@@ -23,6 +23,7 @@
 #include "ui/ProfilePlaceholders.h"
 #include "ui/ProfileSelector.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +261,57 @@ TEST_F(FieldPageTest, RemembersItsChoicesForTheNextOpening) {
     site.PlaceObject(placed);
     TfrmProfileField existing(placed, nullptr, nullptr, &layout);
     EXPECT_EQ(existing.FieldIndexChosen(), 1);
+}
+
+TEST_F(FieldPageTest, OkInBatchModeLeavesTheNewTextOutAndAddsTheBatch) {
+#ifndef VELLUM_SHIPPED_TEMPLATES
+    GTEST_SKIP() << "built without the shipped templates";
+#else
+    RegisterCardClassesOnce();
+    const QString shipped =
+        QFileInfo(QString::fromUtf8(VELLUM_SHIPPED_TEMPLATES)).dir().filePath(QStringLiteral("LAYOUT.DAT"));
+    // A layout whose folder holds no documents.
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    QFile bare(QDir(empty.path()).filePath(QStringLiteral("LAYOUT.DAT")));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    QFile source(shipped);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    bare.write(source.readAll().replace("Dir=Layout", "Dir=Nothing"));
+    bare.close();
+    const struct {
+        QString Layout;
+        int Made;
+        bool Told;
+    } cases[] = {{shipped, 10, false}, {bare.fileName(), 0, true}};
+    for (const auto& c : cases) {
+        Shown.clear();
+        TDrawSite site;
+        site.SetLogWidth(910);
+        site.SetLogHeight(550);
+        // As the object factory hands it over: owned by the site, not on it yet.
+        TLOTextMeishiV3& text = site.Adopt(std::make_unique<TLOTextMeishiV3>());
+        text.SetFieldNo(2);
+        TDOProfileFieldEditor editor;
+        editor.SetLayoutFile(c.Layout);
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<TfrmProfileField*>(w); d && d->isVisible()) {
+                    d->BatchButton()->setChecked(true);
+                    d->accept();
+                }
+        });
+        bool cancelled = true;
+        EXPECT_TRUE(editor.EditObject(&text, cancelled));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(site.ChildCount(), c.Made);
+        EXPECT_EQ(text.Parent(), nullptr);
+        ASSERT_EQ(Shown.size(), c.Told ? 1u : 0u);
+        if (c.Told) {
+            EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("Nothing"))) << Shown[0].Text.toStdString();
+        }
+    }
+#endif
 }
 
 TEST(ProfilePlaceholders, ShowOnScreenForAMissingPhotoOrMarkOnly) {
