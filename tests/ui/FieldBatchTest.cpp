@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -261,6 +262,18 @@ TEST_F(FieldPageTest, RemembersItsChoicesForTheNextOpening) {
     site.PlaceObject(placed);
     TfrmProfileField existing(placed, nullptr, nullptr, &layout);
     EXPECT_EQ(existing.FieldIndexChosen(), 1);
+}
+
+TEST_F(FieldPageTest, TheSpecialSettingHidesTheSample) {
+    TProfileInfo2 profile;
+    profile.SetValue(1, QStringLiteral("山田 太郎"));
+    TLOTextMeishiV3 text;
+    text.SetFieldNo(2);
+    for (const bool special : {false, true}) {
+        FFrame->WriteBool(QStringLiteral("Special"), special);
+        TfrmProfileField dialog(text, &profile);
+        EXPECT_EQ(dialog.Sample()->text(), special ? QString() : QStringLiteral("山田 太郎")) << special;
+    }
 }
 
 TEST_F(FieldPageTest, OkInBatchModeLeavesTheNewTextOutAndAddsTheBatch) {
