@@ -1,7 +1,8 @@
 // Writes the shipped starter templates from their text table:
 //   vellum-make-templates templates.txt <folder>/Template.dat
 // Each design becomes a template document (.xvt) with one card and its
-// preview, in a folder per genre and orientation beside the index.
+// preview, in a folder per genre and orientation beside the index; the
+// batch field layout LAYOUT.DAT and its layout documents lie beside it too.
 #include "GeneratorMain.h"
 #include "app/StartupRegistrations.h"
 #include "base/Cp932.h"
@@ -154,6 +155,32 @@ void AddPhoto(const TDesign& d, const QString& value, TOwnedDOList& card) {
     card.Give(std::move(photo));
 }
 
+// The section of the table that becomes the batch field layout file.
+const QString kFieldLayoutFile = QStringLiteral("LAYOUT.DAT");
+const char* const kFieldLayoutGroups[] = {"Private/Japanese", "Private/English", "Company/Japanese",
+                                          "Company/English"};
+
+// LAYOUT.DAT: a section per group with its field indexes, and the layout folder.
+void WriteFieldLayout(const TDesign& d, const QDir& root) {
+    QString text;
+    for (const char* group : kFieldLayoutGroups) {
+        const QString fields = Value(d, group);
+        for (const QString& entry : fields.split(u',')) {
+            bool ok = false;
+            const int index = entry.trimmed().toInt(&ok);
+            if (!ok || index < 1 || index >= ProfileFieldNames().size())
+                Fail(d, QStringLiteral("\"%1\" is no profile field index in %2")
+                            .arg(entry, QString::fromLatin1(group)));
+        }
+        text += QStringLiteral("[%1]\r\nFields=%2\r\n").arg(QString::fromLatin1(group), fields);
+    }
+    text += QStringLiteral("[Layout]\r\nDir=%1\r\n").arg(Value(d, "Dir"));
+    QFile file(root.filePath(kFieldLayoutFile));
+    if (!root.mkpath(QStringLiteral(".")) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + file.fileName().toStdString());
+    file.write(cp932::Encode(text));
+}
+
 void Generate(const QString& tableFile, const QString& indexFile) {
     QFile table(tableFile);
     if (!table.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + tableFile.toStdString());
@@ -167,16 +194,22 @@ void Generate(const QString& tableFile, const QString& indexFile) {
         throw std::runtime_error("cannot replace " + root.path().toStdString());
     QStringList names, dirs;
     for (const TDesign& d : designs) {
+        if (d.Id == kFieldLayoutFile) {
+            WriteFieldLayout(d, root);
+            continue;
+        }
         const QString orientation = Value(d, "orientation");
         if (orientation != QStringLiteral("H") && orientation != QStringLiteral("V"))
             Fail(d, QStringLiteral("orientation is H or V"));
         const QString entry = Value(d, "genre") + u'|' + orientation;
         const QString folder = Value(d, "folder");
-        const int known = int(names.indexOf(entry));
-        if (known < 0) {
+        // Genre "-": a layout document of the batch fields, not in the library.
+        const bool listed = Value(d, "genre") != QStringLiteral("-");
+        const int known = listed ? int(names.indexOf(entry)) : -2;
+        if (known == -1) {
             names << entry;
             dirs << folder;
-        } else if (dirs[known] != folder) {
+        } else if (known >= 0 && dirs[known] != folder) {
             Fail(d, QStringLiteral("genre \"%1\" is in folder \"%2\" already").arg(entry, dirs[known]));
         }
         if (!root.mkpath(folder)) throw std::runtime_error("cannot create " + folder.toStdString());

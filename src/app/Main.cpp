@@ -16,6 +16,7 @@
 #include "ui/JANCodeDesigner.h"
 #include "ui/MainWindow.h"
 #include "ui/ProfileFieldForm.h"
+#include "ui/ProfilePhotoDesigner.h"
 #include "ui/TextPropertyForm.h"
 
 #include <QLibraryInfo>
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     vellum::DODesigners().Register(std::make_shared<vellum::TDODateEditor>());
     auto fieldEditor = std::make_shared<vellum::TDOProfileFieldEditor>();
     vellum::DODesigners().Register(fieldEditor);
+    auto photoDesigner = std::make_shared<vellum::TDOProfilePhotoDesigner>();
+    vellum::DODesigners().Register(photoDesigner);
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapersV2> catalogue;
     vellum::TStartupSteps steps;
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
         catalogue = std::move(papers);
     };
     QPointer<vellum::TfrmMain> mainWindow;
-    steps.CreateMainWindow = [&catalogue, &mainWindow, fieldEditor]() -> QWidget* {
+    steps.CreateMainWindow = [&catalogue, &mainWindow, fieldEditor, photoDesigner]() -> QWidget* {
         auto* window = new vellum::TfrmMain(catalogue.get());
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (vellum::TAppFrame* frame = vellum::AppFrame())
@@ -111,6 +114,12 @@ int main(int argc, char** argv) {
         mainWindow = window;
         // Bound texts show the open document's profile.
         fieldEditor->SetSource([&mainWindow]() -> const vellum::TProfileInfo2* {
+            return mainWindow ? &mainWindow->Session().Document().Profile() : nullptr;
+        });
+        fieldEditor->SetDocumentSource([&mainWindow]() -> vellum::TLabelData* {
+            return mainWindow ? &mainWindow->Session().Document() : nullptr;
+        });
+        photoDesigner->SetSource([&mainWindow]() -> const vellum::TProfileInfo2* {
             return mainWindow ? &mainWindow->Session().Document().Profile() : nullptr;
         });
         return window;

@@ -41,6 +41,7 @@
 #include "ui/PaperSelectForm.h"
 #include "ui/PrintCommand.h"
 #include "ui/ProfileCommands.h"
+#include "ui/ProfilePlaceholders.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtPrinterSystem.h"
 #include "ui/SheetCanvas.h"
@@ -552,7 +553,7 @@ void TfrmMain::LoadTemplate() {
     }
     FitObjects(objects, from, to);
     // The template's sample texts give way to the document's profile.
-    ApplyProfile(objects, d.Profile());
+    ApplyProfile(objects, d.Profile(), &ScreenProfilePlaceholders(), true);
     d.SaveCard(card, objects);
     d.SetModified(true);
     DocumentChanged();

@@ -4,6 +4,7 @@
 #include "editing/DrawSite.h"
 #include "objects/ApplyProfile.h"
 #include "profile/ProfileInfo2.h"
+#include "ui/ProfilePlaceholders.h"
 
 namespace vellum {
 
@@ -14,7 +15,9 @@ QString ProfileSelectorText(int index, const TProfileInfo2& profile) {
 void ApplyProfileToCard(TDrawSite& site, const TProfileInfo2& profile) {
     TDOList objects;
     site.AllObjects(objects);
-    ApplyProfile(objects, profile);
+    // On screen a missing photo or mark shows its placeholder; the objects
+    // remember the profile that filled them.
+    ApplyProfile(objects, profile, &ScreenProfilePlaceholders(), true);
     // Empty fields show their placeholder from the profile the site shows.
     TRenderContext context = site.RenderContext();
     context.Profile = &profile;

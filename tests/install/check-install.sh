@@ -16,6 +16,7 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/vellum4 bin/vellum4-batch share/vellum4/vellum4.ppr share/vellum4/Data/Template/Template.dat \
+    share/vellum4/Data/Template/LAYOUT.DAT \
     share/applications/vellum4.desktop \
     share/mime/packages/vellum4.xml share/metainfo/jp.quillwork.vellum4.metainfo.xml \
     share/icons/hicolor/scalable/apps/vellum4.svg share/icons/hicolor/scalable/mimetypes/application-x-vellum4.svg; do
