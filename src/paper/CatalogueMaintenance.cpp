@@ -39,7 +39,8 @@ QStringList GroupListWithPapers(const TPapersV2& catalogue) {
 QStringList MakerListWithPapers(const TPapersV2& catalogue) {
     QStringList makers = catalogue.CompanyList();
     for (int i = 0; i < catalogue.Count(); ++i) {
-        const std::unique_ptr<TExPaperInfo> extra = catalogue.FindExPaperInfo(catalogue.Papers(i)->PaperName());
+        const std::unique_ptr<TExPaperInfo> extra =
+            catalogue.FindExPaperInfo(catalogue.Papers(i)->PaperName());
         AppendMissing(makers, extra && !extra->Company().isEmpty() ? extra->Company() : TPapersUI::Other());
     }
     return makers;

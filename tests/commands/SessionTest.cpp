@@ -389,16 +389,16 @@ TEST_F(SessionTest, APaperChangeGivesTheBackSheetItsPaperRecordsAndCard) {
         EXPECT_EQ(d.Paper()->Landscape(), c.Landscape);
         EXPECT_EQ(c.Landscape ? MatrixPaper().TopOffset : MatrixPaper().LeftOffset, c.Offset);
         EXPECT_EQ(d.CurrentLabelNo(), c.Card);
-        EXPECT_EQ(d.ExtraPaperInfo().Company(),
-                  QString::fromUtf8(c.Back) == QStringLiteral("裏") ? QStringLiteral("裏メーカー") : QString());
+        EXPECT_EQ(d.ExtraPaperInfo().Company(), QString::fromUtf8(c.Back) == QStringLiteral("裏")
+                                                    ? QStringLiteral("裏メーカー")
+                                                    : QString());
         EXPECT_TRUE(d.SeparatelyDesign());
         // The same physical card is current on the front.
         EXPECT_EQ(Session->MappedCardNo(d.CurrentLabelNo()), 0);
         d.SwitchSheet(0);
         EXPECT_EQ(d.CurrentLabelNo(), 0);
-        EXPECT_EQ(d.ExtraCardInfo().BackPaper(), QString::fromUtf8(c.Front) == QStringLiteral("表")
-                                                     ? QStringLiteral("裏")
-                                                     : QString());
+        EXPECT_EQ(d.ExtraCardInfo().BackPaper(),
+                  QString::fromUtf8(c.Front) == QStringLiteral("表") ? QStringLiteral("裏") : QString());
     }
 }
 

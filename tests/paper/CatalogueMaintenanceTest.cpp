@@ -38,7 +38,8 @@ protected:
         FPapers.Open(FFile, false);
         FPapers.SetGroupList({QStringLiteral("ハガキ"), QStringLiteral("Card")});
         FPapers.SetCompanyList({QStringLiteral("ヒサゴ")});
-        Add(QStringLiteral("A"), QStringLiteral("名刺"), true, QStringLiteral("エーワン"), QStringLiteral("名刺"));
+        Add(QStringLiteral("A"), QStringLiteral("名刺"), true, QStringLiteral("エーワン"),
+            QStringLiteral("名刺"));
         Add(QStringLiteral("B"), QStringLiteral("CARD"), false, QString(), QStringLiteral("CD"));
         Add(QStringLiteral("C"), QStringLiteral("名刺"), false);
     }
