@@ -74,11 +74,12 @@ void TfrmEditPurpose::AddRow(const QString& id, const QString& name, unsigned sh
 void TfrmEditPurpose::GetList(TPurposeList& purposes) const {
     purposes.Clear();
     for (int row = 0; row < FTable->rowCount(); ++row) {
+        // An empty ID is a purpose too: the general one.
         const QString id = FTable->item(row, 0)->text().trimmed();
-        if (id.isEmpty()) continue;
         TFaceShapes shapes = 0;
         for (int c = kShapeColumn; c < FTable->columnCount(); ++c)
-            if (FTable->item(row, c)->checkState() == Qt::Checked) shapes |= TFaceShapes(1) << (c - kShapeColumn);
+            if (FTable->item(row, c)->checkState() == Qt::Checked)
+                shapes |= TFaceShapes(1) << (c - kShapeColumn);
         TPurposeInfo* item = purposes.AddItem();
         item->ID = id;
         item->DisplayName = FTable->item(row, 1)->text().trimmed();

@@ -14,7 +14,7 @@ class TfrmEditPurpose : public QDialog {
 public:
     explicit TfrmEditPurpose(const TPurposeList& purposes, QWidget* parent = nullptr);
 
-    // The rows with an identifier, in order.
+    // Every row, in order.
     void GetList(TPurposeList& purposes) const;
     QTableWidget& Table() const { return *FTable; }
 

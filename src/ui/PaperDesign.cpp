@@ -7,7 +7,8 @@
 
 namespace vellum {
 
-void AppendPaperDesign(const TImagePaperInfo& info, const TPaperInfo& paper, int card, TOwnedDOList& objects) {
+void AppendPaperDesign(const TImagePaperInfo& info, const TPaperInfo& paper, int card,
+                       TOwnedDOList& objects) {
     TOwnedDOList design;
     info.GetDesign(card, design);
     if (paper.Landscape()) TurnDesignForLandscape(paper, card, design.View());

@@ -12,6 +12,8 @@
 #include "paper/ExPaperInfo.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/PapersV2.h"
+#include "paper/PurposeList.h"
+#include "ui/EditPurposeForm.h"
 #include "ui/NameListEditForm.h"
 #include "ui/PaperPicker.h"
 #include "ui/StringsEditorForm.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -273,6 +276,8 @@ TEST_F(PaperSelectFormTest, MaintenanceQuestionsStopOnNoAndRefreshTheList) {
          [](TPapersV2& c) { return c.Papers(c.IndexOfName(QStringLiteral("U-3")))->ReadOnly(); }},
         {"actClearPurposes", "すべての用紙用途を削除します",
          [](TPapersV2& c) { return c.FindExPaperInfo(QStringLiteral("U-3"))->Purpose().isEmpty(); }},
+        {"actOptimisePurposes", "用途を最適化します",
+         [](TPapersV2& c) { return c.Papers(0)->PurposeList().Count() == c.PurposeList().Count(); }},
     };
     TExPaperInfo labelled;
     labelled.SetPaperName(QStringLiteral("U-3"));
@@ -368,6 +373,41 @@ TEST_F(PaperSelectFormTest, ThePreviewShowsThePrePrintedDesign) {
     EXPECT_EQ(last.pixelColor(last.width() / 2, last.height() / 2), QColor(Qt::red));
     Choose(dialog, QStringLiteral("MT-1"));
     EXPECT_TRUE(dialog.Preview()->FacePictures().empty());
+}
+
+TEST_F(PaperSelectFormTest, ThePurposeEditorRefusesAnIdTwiceAndRewritesTheList) {
+    TfrmPaperSelect dialog(Catalogue, true);
+    const int before = Catalogue.PurposeList().Count();
+    QTimer::singleShot(0, [this, before] {
+        auto* form = dynamic_cast<TfrmEditPurpose*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QTableWidget& table = form->Table();
+        ASSERT_EQ(table.rowCount(), before);
+        const int row = table.rowCount();
+        table.insertRow(row);
+        table.setItem(row, 0, new QTableWidgetItem(QStringLiteral("cd")));
+        table.setItem(row, 1, new QTableWidgetItem(QStringLiteral("ステッカー")));
+        for (int c = 2; c < table.columnCount(); ++c) {
+            auto* shape = new QTableWidgetItem;
+            shape->setCheckState(c == 2 ? Qt::Checked : Qt::Unchecked);
+            table.setItem(row, c, shape);
+        }
+        Answers = {mrOk};
+        form->accept();
+        EXPECT_TRUE(form->isVisible()) << "the same ID in another case is the same ID";
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0].Text, QStringLiteral("用途ID「CD」が二度使われています。別のIDにしてください"));
+        table.item(row, 0)->setText(QStringLiteral("Sticker"));
+        form->accept();
+    });
+    Trigger(dialog, "actEditPurposes");
+    Catalogue.Close();
+    Catalogue.Open(Path(QStringLiteral("papers.ppr")), false);
+    ASSERT_EQ(Catalogue.PurposeList().Count(), before + 1);
+    const TPurposeInfo& added = *Catalogue.PurposeList().Item(before);
+    EXPECT_EQ(added.ID, QStringLiteral("Sticker"));
+    EXPECT_EQ(added.DisplayName, QStringLiteral("ステッカー"));
+    EXPECT_EQ(added.ShapeMask, FaceShapeBit(TFaceShape::fsRect));
 }
 
 } // namespace
