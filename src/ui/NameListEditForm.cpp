@@ -66,4 +66,14 @@ QStringList TfrmNameListEdit::Names() const {
     return names;
 }
 
+TfrmEditPaperGroup::TfrmEditPaperGroup(const QStringList& groups, QWidget* parent)
+    : TfrmNameListEdit(QStringLiteral("グループ編集"), groups, parent) {
+    setObjectName(QStringLiteral("frmEditPaperGroup"));
+}
+
+TfrmEditPaperMaker::TfrmEditPaperMaker(const QStringList& makers, QWidget* parent)
+    : TfrmNameListEdit(QStringLiteral("用紙メーカー編集"), makers, parent) {
+    setObjectName(QStringLiteral("frmEditPaperMaker"));
+}
+
 } // namespace vellum

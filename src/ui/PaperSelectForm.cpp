@@ -15,9 +15,8 @@
 #include "paper/PapersV2.h"
 #include "platform/ScreenDPI.h"
 #include "render/CardRenderer.h"
-#include "ui/EditPaperGroupForm.h"
-#include "ui/EditPaperMakerForm.h"
 #include "ui/EditPurposeForm.h"
+#include "ui/NameListEditForm.h"
 #include "ui/PaperDesign.h"
 #include "ui/PaperPicker.h"
 #include "ui/QtFileDialogs.h"
@@ -467,20 +466,25 @@ void TfrmPaperSelect::SetDesignSource(TDesignSource source) {
 }
 
 std::vector<QImage> TfrmPaperSelect::DesignPictures(const TPaperInfo& paper) const {
-    const std::unique_ptr<TImagePaperInfo> info =
-        FDesignSource ? FDesignSource(paper.PaperName())
-                      : TPaperRecords::Find(FCatalogue, paper.PaperName()).Image;
     std::vector<QImage> pictures;
-    if (!info || info->IsEmpty()) return pictures;
-    const int scale = std::max(1, int(std::lround(kDesignPixelsPerUnit * 254 * 100 / ScreenDPI())));
-    for (int i = 0; i < paper.FaceCount(); ++i) {
-        TFaceInfo face;
-        paper.GetFaceInfo(i, face);
-        TOwnedDOList objects;
-        AppendPaperDesign(*info, paper, i, objects);
-        QImage picture;
-        if (!objects.Empty()) RenderObjectsToBitmap(face, objects, picture, scale);
-        pictures.push_back(std::move(picture));
+    try {
+        const std::unique_ptr<TImagePaperInfo> info =
+            FDesignSource ? FDesignSource(paper.PaperName())
+                          : TPaperRecords::Find(FCatalogue, paper.PaperName()).Image;
+        if (!info || info->IsEmpty()) return pictures;
+        const int scale = std::max(1, int(std::lround(kDesignPixelsPerUnit * 254 * 100 / ScreenDPI())));
+        for (int i = 0; i < paper.FaceCount(); ++i) {
+            TFaceInfo face;
+            paper.GetFaceInfo(i, face);
+            TOwnedDOList objects;
+            AppendPaperDesign(*info, paper, i, objects);
+            QImage picture;
+            if (!objects.Empty()) RenderObjectsToBitmap(face, objects, picture, scale);
+            pictures.push_back(std::move(picture));
+        }
+    } catch (const std::exception&) {
+        // A design that cannot be read leaves the preview plain; the paper can still be chosen.
+        pictures.clear();
     }
     return pictures;
 }
