@@ -10,9 +10,11 @@
 #include "commands/BackPaper.h"
 #include "commands/CardImage.h"
 #include "commands/FileDialogs.h"
+#include "commands/PaperRecords.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "imaging/PictureEx.h"
+#include "paper/ExMeishiInfo.h"
 #include "paper/FreePaperInfo.h"
 #include "paper/PaperInfo.h"
 #include "paper/Papers.h"
@@ -184,19 +186,33 @@ std::unique_ptr<TPaperInfo> TDocumentSession::DefaultPaper(const std::optional<Q
 void TDocumentSession::SetFrontAndBackPaper(const TPaperInfo& front, bool separately) {
     TLabelData& d = *FDocument;
     const int current = d.CurrentSheet();
+    const TPaperRecords frontRecords =
+        FCatalogue ? TPaperRecords::Find(*FCatalogue, front.PaperName()) : TPaperRecords();
     d.SwitchSheet(kFrontSheet);
     d.SetPaper(&front);
     d.SetSeparatelyDesign(separately);
+    frontRecords.ApplyTo(d);
+    d.SetCurrentLabelNo(0);
     if (d.SheetCount() > kBackSheet) {
-        std::unique_ptr<TPaperInfo> back = FCatalogue ? DeriveBackPaper(front, *FCatalogue) : nullptr;
+        // The back sheet's paper is the one the card-paper record names, when
+        // the catalogue has it, else the front's own.
+        std::unique_ptr<TPaperInfo> back;
+        if (FCatalogue && frontRecords.Card)
+            back = DeriveBackPaper(front, *FCatalogue, frontRecords.Card->BackPaper());
+        if (!back && FCatalogue) back = DeriveBackPaper(front, *FCatalogue);
         if (!back) {
             // A paper the catalogue lacks still needs a back: its own faces mirrored.
             back = front.Clone();
             MirrorPaper(*back);
         }
+        const TPaperRecords backRecords =
+            FCatalogue ? TPaperRecords::Find(*FCatalogue, back->PaperName()) : TPaperRecords();
         d.SwitchSheet(kBackSheet);
         d.SetPaper(back.get());
         d.SetSeparatelyDesign(separately);
+        backRecords.ApplyTo(d);
+        // The front's first card seen from behind; both sides share the orientation.
+        d.SetCurrentLabelNo(MapBackCardNo(*back, 0, false, true));
     }
     d.SwitchSheet(current >= 0 && current < d.SheetCount() ? current : kFrontSheet);
 }

@@ -88,7 +88,9 @@ public:
     // --- helpers the commands share
     // The paper New takes: DefaultPaperName, else the catalogue's first.
     std::unique_ptr<TPaperInfo> DefaultPaper(const std::optional<QString>& name = std::nullopt) const;
-    // Sets paper on the front sheet and the paper derived from it on the back.
+    // Sets paper on the front sheet and the paper derived from it on the
+    // back, each with the catalogue's records of its paper; the current card
+    // becomes the front's first, on the back that card seen from behind.
     void SetFrontAndBackPaper(const TPaperInfo& front, bool separately);
     // Card number of the current card mapped to the other side.
     int32_t MappedCardNo(int32_t card) const;

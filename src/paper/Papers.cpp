@@ -161,6 +161,12 @@ void TPapers::WritePurposes() {
     FPurposes.SaveToStream(stream);
 }
 
+void TPapers::ReplacePurposeList(const TPurposeList& list) {
+    CheckOpen();
+    FPurposes.Assign(&list);
+    WritePurposes();
+}
+
 void TPapers::Delete(int i) {
     CheckOpen();
     CheckIndex(i);

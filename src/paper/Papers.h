@@ -44,6 +44,8 @@ public:
     // The stream name of paper i.
     QString StreamName(int i) const;
     TPurposeList& PurposeList() { return FPurposes; }
+    // The catalogue's purposes become a copy of list, written at once.
+    void ReplacePurposeList(const TPurposeList& list);
 
     // Moves the papers into the order of names, which must name known papers
     // once each; raises EPaperError "Bad paper name" before moving anything otherwise.

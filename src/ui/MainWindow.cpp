@@ -457,6 +457,7 @@ bool TfrmMain::NewWithPaperChoice() {
     TAppFrame* frame = AppFrame();
     start->SetLandscape(frame && frame->ReadBool(QStringLiteral("DefaultLandScape"), false));
     TfrmPaperSelect dialog(*catalogue, FAdvancedPaper, this);
+    dialog.SetFileDialogs(FDialogs);
     dialog.Preselect(*start, frame && frame->ReadBool(QStringLiteral("DefaultDesign"), false));
     if (dialog.exec() != QDialog::Accepted) return false;
     std::unique_ptr<TPaperInfo> paper = dialog.Paper();
@@ -465,11 +466,7 @@ bool TfrmMain::NewWithPaperChoice() {
     options.Landscape = paper->Landscape();
     options.SeparatelyDesign = dialog.SeparatelyDesign();
     FSession->NewDocument(options);
-    TLabelData& d = FSession->Document();
-    d.SetExtraPaperInfo(dialog.ExtraInfo().get());
-    d.SetExtraCardInfo(dialog.CardInfo().get());
-    d.SetModified(false);
-    // Again: the card details (borderless, roll paper) came after the document.
+    // The card details (borderless, roll paper) came with the document.
     ApplyPaperToPrinter();
     ShowLayout();
     return true;
@@ -488,6 +485,7 @@ void TfrmMain::SelectPaper() {
         DocumentChanged();
     });
     TfrmPaperSelect dialog(*catalogue, FAdvancedPaper, this);
+    dialog.SetFileDialogs(FDialogs);
     if (const TPaperInfo* paper = d.Paper()) {
         dialog.Preselect(*paper, d.SeparatelyDesign());
         dialog.SetDocument(d.SeparatelyDesign() ? paper->FaceCount() : 1,
@@ -495,11 +493,8 @@ void TfrmMain::SelectPaper() {
     }
     if (dialog.exec() != QDialog::Accepted) return;
     std::unique_ptr<TPaperInfo> paper = dialog.Paper();
+    // Both sheets take the paper with its records; the back follows the front.
     FSession->SetFrontAndBackPaper(*paper, dialog.SeparatelyDesign());
-    d.SwitchSheet(kFrontSheet);
-    d.SetExtraPaperInfo(dialog.ExtraInfo().get());
-    d.SetExtraCardInfo(dialog.CardInfo().get());
-    d.SetCurrentLabelNo(0);
     d.SetModified(true);
     ApplyPaperToPrinter();
 }

@@ -40,6 +40,11 @@ QRectF TPaperPicker::FaceRect(int position) const {
             r.Height() * scale};
 }
 
+void TPaperPicker::SetFacePictures(std::vector<QImage> pictures) {
+    FPictures = std::move(pictures);
+    update();
+}
+
 void TPaperPicker::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
@@ -49,9 +54,14 @@ void TPaperPicker::paintEvent(QPaintEvent*) {
     const QColor faceColor = isEnabled() ? QColor(0xFF, 0xE7, 0xAF) : QColor(0xE0, 0xE0, 0xE0);
     for (int j = 0; j < int(FSelected.size()); ++j) {
         const QRectF r = FaceRect(j);
-        p.fillRect(r, IsSelected(j) && isEnabled() ? QColor(0xFF, 0x8C, 0x00) : faceColor);
+        const bool pictured = size_t(j) < FPictures.size() && !FPictures[size_t(j)].isNull();
+        if (pictured && !IsSelected(j))
+            p.drawImage(r, FPictures[size_t(j)]);
+        else
+            p.fillRect(r, IsSelected(j) && isEnabled() ? QColor(0xFF, 0x8C, 0x00) : faceColor);
         p.setPen(Qt::gray);
         p.drawRect(r);
+        if (pictured) continue;
         p.setPen(Qt::black);
         p.drawText(r, Qt::AlignCenter, QString::number(j + 1));
     }

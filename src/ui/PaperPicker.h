@@ -1,8 +1,9 @@
 #pragma once
 // The sheet drawn small with its cards, for choosing which cards to print:
 // a click selects or deselects a card, selected cards are orange. Numbers
-// are card positions on the sheet.
+// are card positions on the sheet. The paper chooser shows its preview with it.
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,10 @@ public:
     bool IsSelected(int position) const;
     void SetSelected(int position, bool selected);
     int SelectedCount() const;
+    // Pictures drawn in the faces (a pre-printed design), by position; a
+    // null picture leaves its face plain.
+    void SetFacePictures(std::vector<QImage> pictures);
+    const std::vector<QImage>& FacePictures() const { return FPictures; }
     // Called after every change by a click.
     std::function<void()> OnChanged;
 
@@ -35,6 +40,7 @@ private:
 
     const TPaperInfo& FPaper;
     std::vector<bool> FSelected;
+    std::vector<QImage> FPictures;
 };
 
 } // namespace vellum

@@ -2,11 +2,25 @@
 
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
+#include "base/ExceptionMessage.h"
+#include "commands/FileDialogs.h"
+#include "commands/PaperRecords.h"
+#include "core/DOList.h"
+#include "paper/CatalogueMaintenance.h"
 #include "paper/ExMeishiInfo.h"
 #include "paper/ExPaperInfo.h"
+#include "paper/FaceInfo.h"
+#include "paper/ImagePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
+#include "platform/ScreenDPI.h"
+#include "render/CardRenderer.h"
+#include "ui/EditPurposeForm.h"
+#include "ui/NameListEditForm.h"
+#include "ui/PaperDesign.h"
 #include "ui/PaperPicker.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/StringsEditorForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,12 +32,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vellum {
 namespace {
@@ -32,7 +48,14 @@ const QString kAskDelete =
     QStringLiteral("選択された用紙に入りきらないラベルデータは削除されます\r\nよろしいですか？");
 const QString kAskMove =
     QStringLiteral("選択されたラベルに入りきらないデータは位置関係が変わります\r\nよろしいですか？");
+const QString kAskDeletePaper = QStringLiteral("「%s」を削除します。よろしいですか？");
+const QString kAskAllSystem = QStringLiteral("すべての用紙をシステム用紙にします");
+const QString kAskClearPurposes = QStringLiteral("すべての用紙用途を削除します");
+const QString kAskOptimise = QStringLiteral("用途を最適化します");
+const QString kGroupsNotWritten = QStringLiteral("グループ名をファイル %s に出力できません\r\n%s");
 constexpr int kEntryRole = Qt::UserRole;
+// Device pixels per 0.1 mm of the preview's design pictures (about 76 dpi).
+constexpr double kDesignPixelsPerUnit = 0.3;
 
 bool Confirm(const QString& text) {
     TAppFrame* frame = AppFrame();
@@ -149,15 +172,32 @@ TfrmPaperSelect::TfrmPaperSelect(TPapersV2& catalogue, bool advanced, QWidget* p
     FDefault->setObjectName(QStringLiteral("cbDefault"));
     right->addWidget(FDefault);
 
-    auto* papers = new QHBoxLayout;
-    FAdd = new QPushButton(QStringLiteral("新規登録"), this);
-    FEdit = new QPushButton(QStringLiteral("用紙編集"), this);
-    FDelete = new QPushButton(QStringLiteral("用紙削除"), this);
-    auto* updates = new QPushButton(QStringLiteral("更新情報"), this);
-    // The user paper editors and the update history window are not there yet.
-    for (QPushButton* b : {FAdd, FEdit, FDelete, updates}) {
-        b->setEnabled(false);
-        papers->addWidget(b);
+    auto* papers = new QGridLayout;
+    const auto button = [&](const char* name, const QString& caption, int row, int column) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        papers->addWidget(b, row, column);
+        return b;
+    };
+    FAdd = button("btnAdd", QStringLiteral("新規登録"), 0, 0);
+    FEdit = button("btnEdit", QStringLiteral("用紙編集"), 0, 1);
+    FDelete = button("btnDelete", QStringLiteral("用紙削除"), 0, 2);
+    FUpdates = button("btnUpdateInfo", QStringLiteral("更新情報"), 0, 3);
+    // The update history window comes with the catalogue updates.
+    FUpdates->setEnabled(false);
+    connect(FAdd, &QPushButton::clicked, this, [this] { EditPaper(true); });
+    connect(FEdit, &QPushButton::clicked, this, [this] { EditPaper(false); });
+    connect(FDelete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+    if (FAdvanced) {
+        auto* order = button("btnPaperOrder", QStringLiteral("用紙順の変更"), 1, 0);
+        auto* purposes = button("btnPurposes", QStringLiteral("用途IDの編集"), 1, 1);
+        auto* extended = button("btnExtended", QStringLiteral("拡張機能..."), 1, 2);
+        auto* menu = new QMenu(extended);
+        menu->setObjectName(QStringLiteral("pmExtended"));
+        BuildMaintenanceMenu(*menu);
+        extended->setMenu(menu);
+        connect(order, &QPushButton::clicked, this, [this] { EditPaperOrder(); });
+        connect(purposes, &QPushButton::clicked, this, [this] { EditPurposes(); });
     }
     right->addLayout(papers);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -271,9 +311,18 @@ QString TfrmPaperSelect::SelectedName() const {
     return e ? e->Name : QString();
 }
 
+void TfrmPaperSelect::UpdateButtons() {
+    const TPaperInfoUI* e = SelectedEntry();
+    const bool mayChange = e && (e->UserPaper || FAdvanced);
+    FOk->setEnabled(e != nullptr);
+    FAdd->setEnabled(e && FPaperEditor);
+    FEdit->setEnabled(mayChange && FPaperEditor);
+    FDelete->setEnabled(mayChange);
+}
+
 void TfrmPaperSelect::SelectionChanged() {
     const TPaperInfoUI* e = SelectedEntry();
-    FOk->setEnabled(e != nullptr);
+    UpdateButtons();
     FMemo->setText(e ? e->Memo : QString());
     const auto* matrix = e ? dynamic_cast<const TMatrixPaperInfo*>(e->Paper) : nullptr;
     const bool designs = matrix && matrix->FaceCount() > 1;
@@ -293,6 +342,7 @@ void TfrmPaperSelect::UpdatePreview() {
     FPreview = new TPaperPicker(*FPreviewPaper, this);
     FPreview->setObjectName(QStringLiteral("pbPreview"));
     FPreview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FPreview->SetFacePictures(DesignPictures(*FPreviewPaper));
     FPreviewBox->addWidget(FPreview);
 }
 
@@ -401,6 +451,168 @@ void TfrmPaperSelect::accept() {
     }
     if (FUsedPapers) FUsedPapers->Add(e->Name);
     QDialog::accept();
+}
+
+// --- user papers and catalogue maintenance
+
+void TfrmPaperSelect::SetPaperEditor(TPaperEditor editor) {
+    FPaperEditor = std::move(editor);
+    UpdateButtons();
+}
+
+void TfrmPaperSelect::SetDesignSource(TDesignSource source) {
+    FDesignSource = std::move(source);
+    UpdatePreview();
+}
+
+std::vector<QImage> TfrmPaperSelect::DesignPictures(const TPaperInfo& paper) const {
+    std::vector<QImage> pictures;
+    try {
+        const std::unique_ptr<TImagePaperInfo> info =
+            FDesignSource ? FDesignSource(paper.PaperName())
+                          : TPaperRecords::Find(FCatalogue, paper.PaperName()).Image;
+        if (!info || info->IsEmpty()) return pictures;
+        const int scale = std::max(1, int(std::lround(kDesignPixelsPerUnit * 254 * 100 / ScreenDPI())));
+        for (int i = 0; i < paper.FaceCount(); ++i) {
+            TFaceInfo face;
+            paper.GetFaceInfo(i, face);
+            TOwnedDOList objects;
+            AppendPaperDesign(*info, paper, i, objects);
+            QImage picture;
+            if (!objects.Empty()) RenderObjectsToBitmap(face, objects, picture, scale);
+            pictures.push_back(std::move(picture));
+        }
+    } catch (const std::exception&) {
+        // A design that cannot be read leaves the preview plain; the paper can still be chosen.
+        pictures.clear();
+    }
+    return pictures;
+}
+
+void TfrmPaperSelect::EditPaper(bool adding) {
+    const TPaperInfoUI* e = SelectedEntry();
+    if (!e || !FPaperEditor) return;
+    const QString name = FPaperEditor(FCatalogue, *e->Paper, adding);
+    if (name.isEmpty()) return;
+    Rebuild();
+    if (adding) FGenre->setCurrentIndex(TPapersUI::kUserGenre);
+    FillChoices();
+    ShowFiltered();
+    SelectEntry(FModel.IndexOfName(name));
+}
+
+void TfrmPaperSelect::DeleteSelected() {
+    const TPaperInfoUI* e = SelectedEntry();
+    if (!e || !(e->UserPaper || FAdvanced)) return;
+    TAppFrame* frame = AppFrame();
+    if (!frame || frame->MessageBoxFmt(kAskDeletePaper, mbYes | mbNo, mbYes, mbNo, e->Name) != mrYes) return;
+    const QString group = e->Group;
+    const int index = e->Index;
+    Maintain(QString(), false, [&] {
+        if (index >= 0)
+            FCatalogue.Delete(index);
+        else
+            FPending.reset(); // the document's paper was only offered
+    });
+    Refresh(QString(), group);
+}
+
+void TfrmPaperSelect::Refresh(const QString& keepName, const QString& keepGroup) {
+    Rebuild();
+    FillChoices();
+    if (const int g = FGroup->findText(keepGroup); !keepGroup.isEmpty() && g >= 0) FGroup->setCurrentIndex(g);
+    ShowFiltered();
+    if (!keepName.isEmpty()) SelectEntry(FModel.IndexOfName(keepName));
+}
+
+void TfrmPaperSelect::Maintain(const QString& question, bool refresh, const std::function<void()>& command) {
+    TAppFrame* frame = AppFrame();
+    if (!question.isEmpty() && !(frame && frame->Confirm(question))) return;
+    const QString kept = SelectedName();
+    const QString group = FGroup->currentText();
+    try {
+        command();
+    } catch (const std::exception& error) {
+        if (frame) frame->ShowMessage(MessageOf(error));
+    }
+    if (refresh) Refresh(kept, group);
+}
+
+void TfrmPaperSelect::BuildMaintenanceMenu(QMenu& menu) {
+    const auto entry = [&](const char* name, const QString& caption) {
+        QAction* a = menu.addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    const auto item = [&](const char* name, const QString& caption, auto action) {
+        connect(entry(name, caption), &QAction::triggered, this, action);
+    };
+    // The update history window and the catalogue merge go here; they come
+    // with the catalogue updates and are off until then.
+    entry("actUpdateInfo", QStringLiteral("更新情報(&U)..."))->setEnabled(false);
+    entry("actMergePapers", QStringLiteral("用紙情報のマージ(&M)..."))->setEnabled(false);
+    menu.addSeparator();
+    item("actAllSystemPapers", QStringLiteral("全てをシステム用紙に(&R)..."),
+         [this] { Maintain(kAskAllSystem, true, [this] { MakeAllSystemPapers(FCatalogue); }); });
+    item("actEditGroups", QStringLiteral("グループ編集(&G)..."), [this] { EditGroups(); });
+    item("actEditMakers", QStringLiteral("用紙メーカー編集(&M).."), [this] { EditMakers(); });
+    item("actEditPurposes", QStringLiteral("用途IDの編集(&P)..."), [this] { EditPurposes(); });
+    item("actPaperOrder", QStringLiteral("用紙順の変更(&O)..."), [this] { EditPaperOrder(); });
+    menu.addSeparator();
+    item("actClearPurposes", QStringLiteral("すべての用紙用途の削除(&A)..."),
+         [this] { Maintain(kAskClearPurposes, false, [this] { ClearAllPurposes(FCatalogue); }); });
+    item("actOptimisePurposes", QStringLiteral("用途情報の最適化"),
+         [this] { Maintain(kAskOptimise, true, [this] { SpreadCataloguePurposes(FCatalogue); }); });
+    item("actExportGroups", QStringLiteral("グループ名の出力"), [this] { ExportGroups(); });
+}
+
+void TfrmPaperSelect::EditGroups() {
+    TfrmEditPaperGroup editor(GroupListWithPapers(FCatalogue), this);
+    if (editor.exec() != QDialog::Accepted) return;
+    Maintain(QString(), true, [&] { FCatalogue.SetGroupList(editor.Names()); });
+}
+
+void TfrmPaperSelect::EditMakers() {
+    TfrmEditPaperMaker editor(MakerListWithPapers(FCatalogue), this);
+    if (editor.exec() != QDialog::Accepted) return;
+    Maintain(QString(), true, [&] { FCatalogue.SetCompanyList(editor.Names()); });
+}
+
+void TfrmPaperSelect::EditPurposes() {
+    TfrmEditPurpose editor(FCatalogue.PurposeList(), this);
+    if (editor.exec() != QDialog::Accepted) return;
+    Maintain(QString(), true, [&] {
+        TPurposeList purposes;
+        editor.GetList(purposes);
+        FCatalogue.ReplacePurposeList(purposes);
+    });
+}
+
+void TfrmPaperSelect::EditPaperOrder() {
+    QStringList names;
+    for (int i = 0; i < FCatalogue.Count(); ++i) names << FCatalogue.Papers(i)->PaperName();
+    TfrmStringsEditor editor(names, this);
+    if (editor.exec() != QDialog::Accepted) return;
+    Maintain(QString(), true, [&] { ReorderByLines(FCatalogue, editor.Text()); });
+}
+
+void TfrmPaperSelect::ExportGroups() {
+    if (!FDialogs) {
+        FOwnDialogs = std::make_unique<TQtFileDialogs>(this);
+        FDialogs = FOwnDialogs.get();
+    }
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("グループ名の出力");
+    request.Filter = QStringLiteral("テキスト(*.txt)|*.txt|All Files|*.*");
+    request.DefaultExt = QStringLiteral("txt");
+    const TFileDialogAnswer answer = FDialogs->SaveFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty()) return;
+    try {
+        WriteGroupNames(FCatalogue, answer.FileName);
+    } catch (const std::exception& error) {
+        if (TAppFrame* frame = AppFrame())
+            frame->MessageBoxFmt(kGroupsNotWritten, mbOK, mbOK, mbOK, answer.FileName, MessageOf(error));
+    }
 }
 
 } // namespace vellum

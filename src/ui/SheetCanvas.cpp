@@ -10,6 +10,7 @@
 #include "paper/PaperInfo.h"
 #include "platform/ScreenDPI.h"
 #include "render/CardRenderer.h"
+#include "ui/PaperDesign.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -126,13 +127,7 @@ const QImage& TSheetCanvas::Picture(int card) {
         TOwnedDOList objects;
         d.LoadCard(card, objects);
         // The paper's printed design lies under the card's own objects.
-        TOwnedDOList design;
-        d.ImagePaperInfo().GetDesign(card, design);
-        if (paper.Landscape()) TurnDesignForLandscape(paper, card, design.View());
-        for (std::unique_ptr<TDrawObject>& object : design.TakeAll()) {
-            object->SetLayerGroup(LayerPaperDesign);
-            objects.Give(std::move(object));
-        }
+        AppendPaperDesign(d.ImagePaperInfo(), paper, card, objects);
         RenderObjectsToBitmap(face, objects, picture, scale);
     } catch (const EReadError&) {
         // The other cards still show; this one says it cannot be read.

@@ -12,6 +12,9 @@
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "objects/LORect.h"
+#include "paper/ExMeishiInfo.h"
+#include "paper/ExPaperInfo.h"
+#include "paper/PapersV2.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +54,7 @@ protected:
         return dynamic_cast<const TMatrixPaperInfo&>(*Session->Document().Paper());
     }
 
-    TPapers Catalogue;
+    TPapersV2 Catalogue;
     TScriptedDialogs Dialogs;
     std::unique_ptr<TDocumentSession> Session;
 };
@@ -339,6 +342,64 @@ TEST_F(SessionTest, OrientationAsksWhenCardsHoldObjectsAndKeepsTheBackCard) {
     EXPECT_EQ(MatrixPaper().LeftOffset, 100);
     EXPECT_EQ(MatrixPaper().TopOffset, 2970 - (100 + 4 * 550 + 550));
     EXPECT_EQ(d.CurrentLabelNo(), 8);
+}
+
+TEST_F(SessionTest, APaperChangeGivesTheBackSheetItsPaperRecordsAndCard) {
+    // "表" names its back paper "裏", whose faces sit elsewhere; "裏" has a maker.
+    auto front = CardSheet(QStringLiteral("表"), 2, 5);
+    Catalogue.Store(*front);
+    auto back = CardSheet(QStringLiteral("裏"), 2, 5);
+    back->LeftOffset = 150;
+    back->TopOffset = 50;
+    Catalogue.Store(*back);
+    TExMeishiInfo card;
+    card.SetPaperName(QStringLiteral("表"));
+    card.SetBackPaper(QStringLiteral("裏"));
+    Catalogue.StoreExtraInfo(TPapersV2::ExtraMeishiInfoName(), card);
+    TExPaperInfo maker;
+    maker.SetPaperName(QStringLiteral("裏"));
+    maker.SetCompany(QStringLiteral("裏メーカー"));
+    Catalogue.StoreExtraInfo(TPapersV2::ExtraInfosName(), maker);
+
+    const struct {
+        const char* Front;
+        bool Landscape;
+        const char* Back;
+        int32_t Offset; // the back's mirrored offset
+        int32_t Card;   // the back's current card
+    } cases[] = {
+        {"表", false, "裏", 2100 - (150 + 910 + 910), 1},
+        {"表", true, "裏", 2970 - (50 + 4 * 550 + 550), 8},
+        // Without a record the back is the front's own paper.
+        {"名刺10面", false, "名刺10面", 2100 - (100 + 910 + 910), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Front);
+        Session->NewDocument();
+        TLabelData& d = Session->Document();
+        d.SwitchSheet(1);
+        d.SetCurrentLabelNo(5);
+        std::unique_ptr<TPaperInfo> chosen =
+            Catalogue.Papers(Catalogue.IndexOfName(QString::fromUtf8(c.Front)))->Clone();
+        chosen->SetLandscape(c.Landscape);
+        Session->SetFrontAndBackPaper(*chosen, true);
+
+        ASSERT_EQ(d.CurrentSheet(), 1);
+        EXPECT_EQ(PaperName(), QString::fromUtf8(c.Back));
+        EXPECT_EQ(d.Paper()->Landscape(), c.Landscape);
+        EXPECT_EQ(c.Landscape ? MatrixPaper().TopOffset : MatrixPaper().LeftOffset, c.Offset);
+        EXPECT_EQ(d.CurrentLabelNo(), c.Card);
+        EXPECT_EQ(d.ExtraPaperInfo().Company(), QString::fromUtf8(c.Back) == QStringLiteral("裏")
+                                                    ? QStringLiteral("裏メーカー")
+                                                    : QString());
+        EXPECT_TRUE(d.SeparatelyDesign());
+        // The same physical card is current on the front.
+        EXPECT_EQ(Session->MappedCardNo(d.CurrentLabelNo()), 0);
+        d.SwitchSheet(0);
+        EXPECT_EQ(d.CurrentLabelNo(), 0);
+        EXPECT_EQ(d.ExtraCardInfo().BackPaper(),
+                  QString::fromUtf8(c.Front) == QStringLiteral("表") ? QStringLiteral("裏") : QString());
+    }
 }
 
 } // namespace
