@@ -6,6 +6,7 @@
 #include "paper/ExPaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
+#include "ui/PaperCatalogueCommands.h"
 #include "ui/PaperPicker.h"
 
 #include <QApplication>
@@ -154,11 +155,13 @@ TfrmPaperSelect::TfrmPaperSelect(TPapersV2& catalogue, bool advanced, QWidget* p
     FEdit = new QPushButton(QStringLiteral("用紙編集"), this);
     FDelete = new QPushButton(QStringLiteral("用紙削除"), this);
     auto* updates = new QPushButton(QStringLiteral("更新情報"), this);
-    // The user paper editors and the update history window are not there yet.
+    updates->setObjectName(QStringLiteral("btnUpdateInfo"));
+    // The user paper editors are not there yet.
     for (QPushButton* b : {FAdd, FEdit, FDelete, updates}) {
-        b->setEnabled(false);
+        b->setEnabled(b == updates);
         papers->addWidget(b);
     }
+    connect(updates, &QPushButton::clicked, this, [this] { ShowPaperUpdateInfo(this, FCatalogue); });
     right->addLayout(papers);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FOk = buttons->button(QDialogButtonBox::Ok);
