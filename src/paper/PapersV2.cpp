@@ -195,7 +195,8 @@ void TPapersV2::MergeFrom(const TPapersV2& source, bool takeUserPapers, bool tak
         t.Paper = paper.Clone();
         for (const auto& base : source.FBases)
             if (TExtraInfoBase* mine = ExtraInfoBase(base->Name()))
-                if (auto record = base->Find(paper.PaperName())) t.Records.emplace_back(mine, std::move(record));
+                if (auto record = base->Find(paper.PaperName()))
+                    t.Records.emplace_back(mine, std::move(record));
     }
 
     const int total = source.Count();

@@ -64,8 +64,8 @@ void TfrmPaperUpdateInfo::accept() {
         FCatalogue.WriteUpdateInfo(update);
     } catch (const Exception& e) {
         if (frame)
-            frame->MessageBoxFmt(QStringLiteral("用紙情報「%s」に更新情報を書き込めませんでした\r\n%s"), mbOK, mbOK,
-                                 mbOK, FCatalogue.FileName(), e.Message());
+            frame->MessageBoxFmt(QStringLiteral("用紙情報「%s」に更新情報を書き込めませんでした\r\n%s"), mbOK,
+                                 mbOK, mbOK, FCatalogue.FileName(), e.Message());
         return;
     }
     QDialog::accept();

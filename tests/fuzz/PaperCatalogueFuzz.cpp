@@ -5,11 +5,11 @@
 // kSeparator, in the order of kPaths; a missing part leaves its stream out.
 // Every record is then looked up, and the catalogue is merged into a new
 // one, which is saved and read back without a crash, overflow or leak.
+// Designs hold groups, the drawing objects the catalogue's own libraries know.
 #include "base/Exceptions.h"
 #include "core/CoreClasses.h"
 #include "core/DocStorage.h"
 #include "core/DocStream.h"
-#include "objects/ObjectClasses.h"
 #include "paper/ExtraInfoBase.h"
 #include "paper/PaperClasses.h"
 #include "paper/PaperUpdate.h"
@@ -27,13 +27,20 @@ using namespace vellum;
 
 const QByteArray kSeparator("#~#");
 const char* const kPaths[] = {
-    "CompanyList\\CompanyList",   "GroupList\\GroupList",        "UpdateInfo\\UpdateInfo",
-    "ExtraInfos\\$00000001",      "ExtraInfos\\$00000002",       "ExtraMeishiInfo\\$00000001",
-    "PaperImages\\$00000001\\ImageInfo", "PaperImages\\$00000001\\$00000001", "Papers\\$00000001",
+    "CompanyList\\CompanyList",
+    "GroupList\\GroupList",
+    "UpdateInfo\\UpdateInfo",
+    "ExtraInfos\\$00000001",
+    "ExtraInfos\\$00000002",
+    "ExtraMeishiInfo\\$00000001",
+    "PaperImages\\$00000001\\ImageInfo",
+    "PaperImages\\$00000001\\$00000001",
+    "Papers\\$00000001",
 };
 
 QString FileName(const char* role) {
-    return QDir::temp().filePath(QStringLiteral("vellum-fuzz-catalogue-%1-%2.ppr").arg(getpid()).arg(QLatin1String(role)));
+    return QDir::temp().filePath(
+        QStringLiteral("vellum-fuzz-catalogue-%1-%2.ppr").arg(getpid()).arg(QLatin1String(role)));
 }
 
 const QString kBases[] = {TPapersV2::ExtraInfosName(), TPapersV2::PaperImagesName(),
@@ -65,7 +72,6 @@ void LookUpEverything(const TPapersV2& papers) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     RegisterPaperClasses();
-    RegisterObjectClasses();
     RegisterCoreClasses();
     return 0;
 }

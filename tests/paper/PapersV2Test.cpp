@@ -101,7 +101,8 @@ void WriteBytes(TDocStorage& root, const QString& path, const QByteArray& bytes)
 QStringList Names(const TPapers& papers) {
     QStringList names;
     for (int i = 0; i < papers.Count(); ++i)
-        names << papers.Papers(i)->PaperName() + (papers.Papers(i)->ReadOnly() ? QStringLiteral("/fixed") : QStringLiteral("/user"));
+        names << papers.Papers(i)->PaperName() +
+                     (papers.Papers(i)->ReadOnly() ? QStringLiteral("/fixed") : QStringLiteral("/user"));
     return names;
 }
 
@@ -120,8 +121,10 @@ QString Company(const TPapersV2& papers, const QString& paper) {
 
 TEST_F(PapersV2Test, RecordStreamsTakeTheNextSerialAndEmptyRecordsOnlyRemove) {
     TTemporaryStorage root;
-    WriteRecord(root, QStringLiteral("ExtraInfos\\$00000001"), *Maker(QStringLiteral("A"), QStringLiteral("a")));
-    WriteRecord(root, QStringLiteral("ExtraInfos\\$00000003"), *Maker(QStringLiteral("C"), QStringLiteral("c")));
+    WriteRecord(root, QStringLiteral("ExtraInfos\\$00000001"),
+                *Maker(QStringLiteral("A"), QStringLiteral("a")));
+    WriteRecord(root, QStringLiteral("ExtraInfos\\$00000003"),
+                *Maker(QStringLiteral("C"), QStringLiteral("c")));
     TExInfoBase base(QStringLiteral("ExtraInfos"));
     base.Attach(root);
 
@@ -189,7 +192,8 @@ TEST_F(PapersV2Test, ADoubledOrDamagedRecordFailsTheLookupsThatReachIt) {
         TTemporaryStorage root;
         WriteBytes(root, QStringLiteral("ExtraInfos\\$00000001"), good);
         WriteBytes(root, QStringLiteral("ExtraInfos\\$00000002"), c.second);
-        WriteRecord(root, QStringLiteral("ExtraInfos\\$00000003"), *Maker(QStringLiteral("C"), QStringLiteral("c")));
+        WriteRecord(root, QStringLiteral("ExtraInfos\\$00000003"),
+                    *Maker(QStringLiteral("C"), QStringLiteral("c")));
         TExInfoBase base(QStringLiteral("ExtraInfos"));
         base.Attach(root);
         // The record before the bad one is found; a lookup past it fails, every time.
@@ -251,7 +255,8 @@ TEST_F(PapersV2Test, ANewCatalogueHasAStampAndEmptyListsThatLastWhenWritten) {
     {
         TTemporaryStorage stored;
         stored.LoadFromFile(file);
-        for (const char* path : {"UpdateInfo\\UpdateInfo", "CompanyList\\CompanyList", "GroupList\\GroupList"})
+        for (const char* path :
+             {"UpdateInfo\\UpdateInfo", "CompanyList\\CompanyList", "GroupList\\GroupList"})
             EXPECT_TRUE(stored.StreamExists(QString::fromLatin1(path))) << path;
     }
 
@@ -325,7 +330,8 @@ void MakeInstalled(TPapersV2& dest, const QString& file) {
     } papers[] = {{"A", false}, {"B", true}, {"U", false}};
     for (const auto& p : papers) {
         dest.Store(*Card(QString::fromLatin1(p.name), p.fixed));
-        dest.StoreExtraInfo(TPapersV2::ExtraInfosName(), *Maker(QString::fromLatin1(p.name), QStringLiteral("old")));
+        dest.StoreExtraInfo(TPapersV2::ExtraInfosName(),
+                            *Maker(QString::fromLatin1(p.name), QStringLiteral("old")));
     }
 }
 
@@ -352,7 +358,8 @@ TEST_F(PapersV2Test, MergeTakesTheChosenPapersWithTheirRecords) {
         MakeInstalled(dest, file);
         std::vector<std::pair<int, int>> steps;
         const double before = NowDateTime();
-        dest.MergeFrom(source, c.user, c.fixed, [&](int done, int total) { steps.emplace_back(done, total); });
+        dest.MergeFrom(source, c.user, c.fixed,
+                       [&](int done, int total) { steps.emplace_back(done, total); });
         const double after = NowDateTime();
         EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
         dest.Close();

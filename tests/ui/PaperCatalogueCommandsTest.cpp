@@ -102,7 +102,8 @@ TEST_F(PaperCatalogueCommandsTest, MergeRefusesFilesThatCannotBeAnUpdate) {
     } cases[] = {
         {"cancelled", good, false, {}},
         {"the installed file", system.toUpper(), true, QStringLiteral("このファイルは、現在の保存先です")},
-        {"the open catalogue's file", Catalogue.FileName(), true, QStringLiteral("このファイルは、現在の保存先です")},
+        {"the open catalogue's file", Catalogue.FileName(), true,
+         QStringLiteral("このファイルは、現在の保存先です")},
         {"missing", Path(QStringLiteral("gone.ppr")), true, QStringLiteral("が見つかりません")},
         {"no papers", empty, true, QStringLiteral("には用紙がありません")},
         {"not a compound file", junk, true, QStringLiteral("をマージできませんでした")},
