@@ -43,6 +43,7 @@ TfrmPaperUpdateInfo::TfrmPaperUpdateInfo(TPapersV2& catalogue, QWidget* parent)
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
+    setMinimumWidth(360);
 }
 
 void TfrmPaperUpdateInfo::accept() {
@@ -50,8 +51,9 @@ void TfrmPaperUpdateInfo::accept() {
     TAppFrame* frame = AppFrame();
     if (!time) {
         if (frame)
-            frame->MessageBoxFmt(QStringLiteral("日付・時間の指定が正しくありません\r\n"
-                                                "「%s」は「年/月/日 時:分:秒」の形ではありません"),
+            frame->MessageBoxFmt(QStringLiteral(
+                                     "日付・時間の指定が正しくありません\r\n"
+                                     "「%s」は「年/月/日 時:分:秒」の形の正しい日時ではありません"),
                                  mbOK, mbOK, mbOK, FTime->text());
         FTime->setFocus();
         FTime->selectAll();
