@@ -1,6 +1,7 @@
 #include "base/DateTime.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -212,6 +213,22 @@ QString FormatDateTime(const QString& pattern, double dateTime) {
     QString out;
     Append(out, pattern, Decode(dateTime), 0);
     return out;
+}
+
+} // namespace vellum
+
+namespace vellum {
+
+std::optional<double> ParseDateTime(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,4})/(\\d{1,2})/(\\d{1,2})(?: +(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const auto part = [&m](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
+    const QDate date(part(1), part(2), part(3));
+    const int hour = part(4), minute = part(5), second = part(6);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second)) return std::nullopt;
+    return EncodeDateTime(date.year(), date.month(), date.day(), hour, minute, second);
 }
 
 } // namespace vellum

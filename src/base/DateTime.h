@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vellum {
 
 // Now, local time.
@@ -17,5 +19,10 @@ double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0
 // am/pm, a/p and ampm (which switch h to twelve hours), "/" and ":" as
 // separators; text in double or single quotes is copied as it is.
 QString FormatDateTime(const QString& pattern, double dateTime);
+
+// The reverse of the whole date and time "c": "yyyy/m/d", optionally
+// followed by "h:nn" or "h:nn:ss"; spaces around are ignored. None for any
+// other text or a date or time that does not exist.
+std::optional<double> ParseDateTime(const QString& text);
 
 } // namespace vellum

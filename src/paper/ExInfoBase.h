@@ -1,49 +1,52 @@
 #pragma once
-// A named collection of per-paper extra information in one storage of the
-// catalogue: one component stream per paper, named "$" + 8 hexadecimal
-// digits, tied to its paper by the record's PaperName.
+// Extra information kept as one component stream per paper, named "$" + 8
+// hexadecimal digits. Records are read lazily: the first CachedCount()
+// stream names of the list are in a cache keyed by paper name, and a lookup
+// of a paper not yet cached reads further streams until it meets the paper.
 
-#include "paper/ExtraPaperInfo.h"
+#include "paper/ExtraInfoBase.h"
 
-#include <QString>
+#include <QStringList>
 
-#include <memory>
-#include <vector>
+#include <map>
 
 namespace vellum {
 
-class TDocStorage;
-
-class TExInfoBase {
+class TExInfoBase : public TExtraInfoBase {
 public:
-    explicit TExInfoBase(const QString& name) : FName(name) {}
-    virtual ~TExInfoBase();
-    TExInfoBase(const TExInfoBase&) = delete;
-    TExInfoBase& operator=(const TExInfoBase&) = delete;
+    explicit TExInfoBase(const QString& name) : TExtraInfoBase(name) {}
+    ~TExInfoBase() override;
 
-    const QString& Name() const { return FName; }
-    // Reads every record of the storage of this name under root (created when
-    // missing; root outlives the attachment); two records of one paper raise
-    // EPaperError "用紙情報更新エラー(%s)".
-    virtual void Attach(TDocStorage& root);
-    virtual void Delete(const QString& paperName);
-    // Replaces the paper's record; an empty record only removes the old one.
-    virtual void Store(const TExtraPaperInfo& info);
-    // A copy of the paper's record, none when it has none.
-    virtual std::unique_ptr<TExtraPaperInfo> Find(const QString& paperName) const;
-    virtual int Count() const { return int(FItems.size()); }
+    void Attach(TDocStorage& root) override;
+    void Delete(const QString& paperName) override;
+    void Store(const TExtraPaperInfo& info) override;
+    std::unique_ptr<TExtraPaperInfo> Find(const QString& paperName) const override;
+    std::unique_ptr<TExtraPaperInfo> GetAt(int index) const override;
+    int Count() const override { return int(FNames.size()); }
+    void Verify() const override;
+
+    // The stream of the paper's record, empty when it has none. Two records
+    // of one paper met while reading raise EPaperError "用紙情報更新エラー(%s)";
+    // a stream that cannot be read raises its reading error and stays unread.
+    QString FindStreamName(const QString& paperName) const;
+    // "$" + 8 hex digits of the largest serial in use + 1 (1 when none).
+    QString NewStreamName() const;
+    // The stream names, read ones first.
+    const QStringList& StreamNames() const { return FNames; }
+    int CachedCount() const { return FCached; }
 
 private:
-    struct TItem {
+    struct TCacheEntry {
         QString StreamName;
         std::unique_ptr<TExtraPaperInfo> Info;
     };
-    int IndexOf(const QString& paperName) const;
-    QString NewStreamName() const;
+    // Reads the next stream not yet cached into the cache; its paper name.
+    QString CacheNext(TDocStorage& storage) const;
 
-    QString FName;
-    TDocStorage* FRoot = nullptr;
-    std::vector<TItem> FItems;
+    // The cache is filled by lookups, which are const for the callers.
+    mutable QStringList FNames;
+    mutable int FCached = 0;
+    mutable std::map<QString, TCacheEntry> FCache;
 };
 
 } // namespace vellum

@@ -6,13 +6,14 @@
 #include "paper/FreePaperInfo.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
+#include "paper/PaperUpdate.h"
 
 namespace vellum {
 
 void RegisterPaperClasses() {
     RegisterClasses({&TMatrixPaperInfo::StaticClass(), &TFreePaperInfo::StaticClass(),
                      &TExPaperInfo::StaticClass(), &TExMeishiInfo::StaticClass(),
-                     &TImagePaperInfo::StaticClass()});
+                     &TImagePaperInfo::StaticClass(), &TPaperUpdate::StaticClass()});
 }
 
 } // namespace vellum

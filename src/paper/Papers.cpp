@@ -95,10 +95,14 @@ bool TPapers::IsModified() const { return FStorage && FStorage->IsModified(); }
 void TPapers::Close() {
     if (!FStorage) return;
     std::unique_ptr<TTemporaryStorage> storage = std::move(FStorage);
-    std::vector<TItem> items = std::move(FItems);
+    Discard();
+    if (!FReadOnly && storage->IsModified()) storage->SaveToFile(FFileName);
+}
+
+void TPapers::Discard() {
+    FStorage.reset();
     FItems.clear();
     FPurposes.Clear();
-    if (!FReadOnly && storage->IsModified()) storage->SaveToFile(FFileName);
 }
 
 QString TPapers::NotOpenMessage() { return QStringLiteral("用紙カタログが開かれていません"); }

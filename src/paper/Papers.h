@@ -68,6 +68,8 @@ public:
     static QString NoSerialLeftMessage();
 
 protected:
+    // Frees the working copy and the papers without saving.
+    void Discard();
     // The working copy; null while closed.
     TTemporaryStorage* Storage() const { return FStorage.get(); }
 

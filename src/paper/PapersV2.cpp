@@ -1,11 +1,21 @@
 #include "paper/PapersV2.h"
 
 #include "base/Cp932.h"
+#include "base/DateTime.h"
+#include "base/Exceptions.h"
+#include "base/Filer.h"
+#include "base/Stream.h"
 #include "base/StringList.h"
 #include "core/DocStorage.h"
 #include "core/DocStream.h"
+#include "paper/ExInfoBase.h"
 #include "paper/ExMeishiInfo.h"
 #include "paper/ExPaperInfo.h"
+#include "paper/ImageInfoBase.h"
+#include "paper/ImagePaperInfo.h"
+#include "paper/PaperUpdate.h"
+
+#include <utility>
 
 namespace vellum {
 namespace {
@@ -13,6 +23,7 @@ namespace {
 const QString kCompanyList = QStringLiteral("CompanyList\\CompanyList");
 const QString kGroupList = QStringLiteral("GroupList\\GroupList");
 const QString kGlobalInfo = QStringLiteral("GlobalInfo\\");
+const QString kUpdateInfo = QStringLiteral("UpdateInfo\\UpdateInfo");
 
 template <typename T>
 std::unique_ptr<T> TakeKind(std::unique_ptr<TExtraPaperInfo> info) {
@@ -23,9 +34,18 @@ std::unique_ptr<T> TakeKind(std::unique_ptr<TExtraPaperInfo> info) {
     return nullptr;
 }
 
+// Writes path (a stream one storage down) anew: the old stream goes first.
+void ReplaceStream(TDocStorage& root, const QString& path, const QByteArray& bytes) {
+    const int slash = int(path.indexOf(u'\\'));
+    TDocStorage folder(root, true, path.left(slash));
+    folder.DeleteElement(path.mid(slash + 1));
+    TDocStream stream(folder, kModeCreate, path.mid(slash + 1));
+    stream.WriteBytes(bytes);
+}
+
 } // namespace
 
-TPapersV2::TPapersV2() = default;
+TPapersV2::TPapersV2() : FUpdate(std::make_unique<TPaperUpdate>()) {}
 
 TPapersV2::~TPapersV2() {
     try {
@@ -39,22 +59,26 @@ void TPapersV2::Open(const QString& fileName, bool readOnly) {
     Close();
     TPapers::Open(fileName, readOnly);
     try {
+        ReadUpdateInfo();
         FGroups = ReadList(kGroupList);
         FCompanies = ReadList(kCompanyList);
-        for (const QString& name : {ExtraInfosName(), ExtraMeishiInfoName()}) {
-            auto base = std::make_unique<TExInfoBase>(name);
-            base->Attach(*Storage());
-            FBases.push_back(std::move(base));
-        }
+        RegisterExtraInfo(std::make_unique<TExInfoBase>(ExtraInfosName()));
+        RegisterExtraInfo(std::make_unique<TImageInfoBase>(PaperImagesName()));
+        RegisterExtraInfo(std::make_unique<TExInfoBase>(ExtraMeishiInfoName()));
     } catch (...) {
         FBases.clear();
-        TPapers::Close();
+        FUpdate = std::make_unique<TPaperUpdate>();
+        FGroups.clear();
+        FCompanies.clear();
+        // A catalogue that could not be opened is never written.
+        Discard();
         throw;
     }
 }
 
 void TPapersV2::Close() {
     FBases.clear();
+    FUpdate = std::make_unique<TPaperUpdate>();
     FCompanies.clear();
     FGroups.clear();
     TPapers::Close();
@@ -66,7 +90,18 @@ void TPapersV2::Delete(int i) {
     TPapers::Delete(i);
 }
 
-TExInfoBase* TPapersV2::ExtraInfoBase(const QString& name) const {
+void TPapersV2::RegisterExtraInfo(std::unique_ptr<TExtraInfoBase> base) {
+    if (!IsOpen()) throw EPaperError(NotOpenMessage());
+    base->Attach(*Storage());
+    for (auto& held : FBases)
+        if (held->Name() == base->Name()) {
+            held = std::move(base);
+            return;
+        }
+    FBases.push_back(std::move(base));
+}
+
+TExtraInfoBase* TPapersV2::ExtraInfoBase(const QString& name) const {
     for (const auto& base : FBases)
         if (base->Name() == name) return base.get();
     return nullptr;
@@ -74,8 +109,8 @@ TExInfoBase* TPapersV2::ExtraInfoBase(const QString& name) const {
 
 std::unique_ptr<TExtraPaperInfo> TPapersV2::FindExtraInfo(const QString& baseName,
                                                           const QString& paperName) const {
-    TExInfoBase* base = ExtraInfoBase(baseName);
-    return base ? base->Find(paperName) : nullptr;
+    TExtraInfoBase* base = ExtraInfoBase(baseName);
+    return base && !paperName.isEmpty() ? base->Find(paperName) : nullptr;
 }
 
 std::unique_ptr<TExPaperInfo> TPapersV2::FindExPaperInfo(const QString& paperName) const {
@@ -86,9 +121,35 @@ std::unique_ptr<TExMeishiInfo> TPapersV2::FindMeishiInfo(const QString& paperNam
     return TakeKind<TExMeishiInfo>(FindExtraInfo(ExtraMeishiInfoName(), paperName));
 }
 
+std::unique_ptr<TImagePaperInfo> TPapersV2::FindImagePaperInfo(const QString& paperName) const {
+    return TakeKind<TImagePaperInfo>(FindExtraInfo(PaperImagesName(), paperName));
+}
+
 void TPapersV2::StoreExtraInfo(const QString& baseName, const TExtraPaperInfo& info) {
-    TExInfoBase* base = ExtraInfoBase(baseName);
+    TExtraInfoBase* base = ExtraInfoBase(baseName);
     if (base && !info.PaperName().isEmpty()) base->Store(info);
+}
+
+void TPapersV2::ReadUpdateInfo() {
+    if (!Storage()->StreamExists(kUpdateInfo)) {
+        FUpdate = std::make_unique<TPaperUpdate>();
+        if (!IsReadOnly()) WriteUpdateInfo(*FUpdate);
+        return;
+    }
+    TDocStream stream(*Storage(), 0, kUpdateInfo);
+    std::unique_ptr<TComponent> component(ReadComponent(stream));
+    std::unique_ptr<TPaperUpdate> update = TakeAs<TPaperUpdate>(component);
+    if (!update) throw EConvertError(QStringLiteral("無効なクラス型キャストです"));
+    FUpdate = std::move(update);
+}
+
+void TPapersV2::WriteUpdateInfo(const TPaperUpdate& update) {
+    if (!IsOpen()) throw EPaperError(NotOpenMessage());
+    std::unique_ptr<TPaperUpdate> kept = update.Clone();
+    TMemoryStream bytes;
+    WriteComponent(bytes, *kept);
+    ReplaceStream(*Storage(), kUpdateInfo, bytes.Data());
+    FUpdate = std::move(kept);
 }
 
 void TPapersV2::SetCompanyList(const QStringList& makers) {
@@ -126,11 +187,64 @@ QStringList TPapersV2::ReadList(const QString& path) {
 }
 
 void TPapersV2::WriteList(const QString& path, const QStringList& lines) {
-    const int slash = int(path.indexOf(u'\\'));
-    TDocStorage folder(*Storage(), true, path.left(slash));
-    folder.DeleteElement(path.mid(slash + 1));
-    TDocStream stream(folder, kModeCreate, path.mid(slash + 1));
-    stream.WriteBytes(cp932::Encode(TStringList(lines).Text()));
+    if (!IsOpen()) throw EPaperError(NotOpenMessage());
+    ReplaceStream(*Storage(), path, cp932::Encode(TStringList(lines).Text()));
+}
+
+void TPapersV2::MergeFrom(const TPapersV2& source, bool takeUserPapers, bool takeFixedPapers,
+                          const TMergeProgress& progress) {
+    if (!IsOpen() || !source.IsOpen()) throw EPaperError(NotOpenMessage());
+    if (&source == this) return;
+    struct TTaken {
+        std::unique_ptr<TPaperInfo> Paper;
+        std::vector<std::pair<TExtraInfoBase*, std::unique_ptr<TExtraPaperInfo>>> Records;
+    };
+    // Everything that may fail to read is read first.
+    for (const auto& base : FBases) base->Verify();
+    std::vector<TTaken> taken(size_t(source.Count()));
+    for (int i = 0; i < source.Count(); ++i) {
+        const TPaperInfo& paper = *source.Papers(i);
+        if (!(paper.ReadOnly() ? takeFixedPapers : takeUserPapers)) continue;
+        TTaken& t = taken[size_t(i)];
+        t.Paper = paper.Clone();
+        for (const auto& base : source.FBases)
+            if (TExtraInfoBase* mine = ExtraInfoBase(base->Name()))
+                if (auto record = base->Find(paper.PaperName()))
+                    t.Records.emplace_back(mine, std::move(record));
+    }
+
+    const int total = source.Count();
+    for (int i = 0; i < total; ++i) {
+        if (progress) progress(i + 1, total);
+        TTaken& t = taken[size_t(i)];
+        if (!t.Paper) continue;
+        TPaperInfo& paper = *t.Paper;
+        const int existing = IndexOfName(paper.PaperName());
+        if (existing >= 0 && Papers(existing)->ReadOnly() && !paper.ReadOnly())
+            while (IndexOfName(paper.PaperName()) >= 0) paper.SetPaperName(paper.PaperName() + u'$');
+        Store(paper);
+        for (auto& [base, record] : t.Records) {
+            record->SetPaperName(paper.PaperName());
+            base->Store(*record);
+        }
+    }
+
+    if (takeFixedPapers) {
+        std::unique_ptr<TPaperUpdate> update = FUpdate->Clone();
+        update->SetLastUpdate(NowDateTime());
+        update->SetPPRNo(source.UpdateInfo().PPRNo());
+        WriteUpdateInfo(*update);
+        SetCompanyList(source.CompanyList());
+        SetGroupList(source.GroupList());
+        TTemporaryStorage& from = *source.Storage();
+        if (from.StorageExists(GlobalInfoName())) {
+            TDocStorage global(from, false, GlobalInfoName());
+            TDocStorage mine(*Storage(), true, GlobalInfoName());
+            global.CopyTo(mine);
+        }
+    }
+    // Saved on closing even when the merge changed nothing.
+    Storage()->TakeStamp(true);
 }
 
 } // namespace vellum

@@ -18,6 +18,7 @@
 #include "ui/EditPurposeForm.h"
 #include "ui/NameListEditForm.h"
 #include "ui/PaperDesign.h"
+#include "ui/PaperCatalogueCommands.h"
 #include "ui/PaperPicker.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/StringsEditorForm.h"
@@ -183,8 +184,6 @@ TfrmPaperSelect::TfrmPaperSelect(TPapersV2& catalogue, bool advanced, QWidget* p
     FEdit = button("btnEdit", QStringLiteral("用紙編集"), 0, 1);
     FDelete = button("btnDelete", QStringLiteral("用紙削除"), 0, 2);
     FUpdates = button("btnUpdateInfo", QStringLiteral("更新情報"), 0, 3);
-    // The update history window comes with the catalogue updates.
-    FUpdates->setEnabled(false);
     connect(FAdd, &QPushButton::clicked, this, [this] { EditPaper(true); });
     connect(FEdit, &QPushButton::clicked, this, [this] { EditPaper(false); });
     connect(FDelete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
@@ -199,6 +198,7 @@ TfrmPaperSelect::TfrmPaperSelect(TPapersV2& catalogue, bool advanced, QWidget* p
         connect(order, &QPushButton::clicked, this, [this] { EditPaperOrder(); });
         connect(purposes, &QPushButton::clicked, this, [this] { EditPurposes(); });
     }
+    connect(FUpdates, &QPushButton::clicked, this, [this] { ShowPaperUpdateInfo(this, FCatalogue); });
     right->addLayout(papers);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FOk = buttons->button(QDialogButtonBox::Ok);
@@ -547,10 +547,14 @@ void TfrmPaperSelect::BuildMaintenanceMenu(QMenu& menu) {
     const auto item = [&](const char* name, const QString& caption, auto action) {
         connect(entry(name, caption), &QAction::triggered, this, action);
     };
-    // The update history window and the catalogue merge go here; they come
-    // with the catalogue updates and are off until then.
-    entry("actUpdateInfo", QStringLiteral("更新情報(&U)..."))->setEnabled(false);
-    entry("actMergePapers", QStringLiteral("用紙情報のマージ(&M)..."))->setEnabled(false);
+    item("actUpdateInfo", QStringLiteral("更新情報(&U)..."), [this] { ShowPaperUpdateInfo(this, FCatalogue); });
+    item("actMergePapers", QStringLiteral("用紙情報のマージ(&M)..."), [this] {
+        const QString kept = SelectedName();
+        const QString group = FGroup->currentText();
+        const bool merged = FDialogs ? MergePaperCatalogue(this, FCatalogue, *FDialogs)
+                                     : MergePaperCatalogue(this, FCatalogue);
+        if (merged) Refresh(kept, group);
+    });
     menu.addSeparator();
     item("actAllSystemPapers", QStringLiteral("全てをシステム用紙に(&R)..."),
          [this] { Maintain(kAskAllSystem, true, [this] { MakeAllSystemPapers(FCatalogue); }); });
