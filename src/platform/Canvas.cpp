@@ -3,6 +3,7 @@
 #include <QPainterPathStroker>
 #include <QPolygon>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -118,7 +119,7 @@ bool TCanvas::RestoreDC(int level) {
     const int depth = int(FSaved.size());
     const int target = level < 0 ? depth + level : level - 1; // index of the state to take back
     if (target < 0 || target >= depth) return false;
-    const bool clipChanged = FSaved[size_t(target)].Clip != FState.Clip;
+    const bool clipChanged = FSaved[size_t(target)].ClipSerial != FState.ClipSerial;
     FState = FSaved[size_t(target)];
     FSaved.resize(size_t(target));
     DoRestored(target);
@@ -198,13 +199,37 @@ int32_t TCanvas::LengthToUnits(int32_t logical) const {
     return Clamp32(std::abs(RoundDiv(int64_t(logical) * m.ViewportExt.X * FSubPixels, m.WindowExt.X)));
 }
 
+namespace {
+
+uint64_t NextClipSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
+
+} // namespace
+
 void TCanvas::SetClipRegion(const std::optional<QRegion>& region) {
     FState.Clip = region;
+    FState.ClipPaths.clear();
+    if (region && FSubPixels > 1) {
+        QPainterPath path;
+        path.addRegion(*region);
+        FState.ClipPaths.push_back(QTransform::fromScale(FSubPixels, FSubPixels).map(path));
+    }
+    FState.ClipSerial = NextClipSerial();
     DoClipChanged();
 }
 
-void TCanvas::CombineClip(const QRegion& shape, TClipCombine mode) {
-    const QRegion base = FState.Clip ? *FState.Clip : QRegion(ToQRect(DeviceRect()));
+QPainterPath TCanvas::UnitRectPath(const TRect& r) const {
+    QPainterPath path;
+    path.addRect(QRectF(double(r.Left) * FSubPixels, double(r.Top) * FSubPixels,
+                        double(r.Width()) * FSubPixels, double(r.Height()) * FSubPixels));
+    return path;
+}
+
+void TCanvas::CombineClip(const QRegion& shape, const QPainterPath& unitShape, TClipCombine mode) {
+    const bool hadClip = FState.Clip.has_value();
+    const QRegion base = hadClip ? *FState.Clip : QRegion(ToQRect(DeviceRect()));
     switch (mode) {
     case TClipCombine::ccAnd:
         FState.Clip = base.intersected(shape);
@@ -216,15 +241,41 @@ void TCanvas::CombineClip(const QRegion& shape, TClipCombine mode) {
         FState.Clip = shape;
         break;
     }
+    if (FSubPixels > 1) {
+        // The shapes are kept apart and met by the backend; only a
+        // subtraction needs the geometry worked out here.
+        std::vector<QPainterPath>& paths = FState.ClipPaths;
+        if (mode == TClipCombine::ccCopy) paths.clear();
+        if (mode == TClipCombine::ccDiff) {
+            if (paths.empty()) paths.push_back(UnitRectPath(DeviceRect()));
+            paths.back() = paths.back().subtracted(unitShape);
+        } else {
+            paths.push_back(unitShape);
+        }
+    }
+    FState.ClipSerial = NextClipSerial();
     DoClipChanged();
 }
 
 void TCanvas::IntersectClipRect(const TRect& r) {
-    CombineClip(QRegion(ToQRect(LPtoDP(r))), TClipCombine::ccAnd);
+    const TRect device = LPtoDP(r);
+    QPainterPath unitShape;
+    if (FSubPixels > 1) {
+        // Out to whole pixels, so a shape's smoothed edge along its own
+        // bounds is not cut once more.
+        const TPoint a = ToUnits(r.TopLeft()), b = ToUnits(r.BottomRight());
+        const TRect u = Normalized({a.X, a.Y, b.X, b.Y});
+        const auto down = [this](int32_t v) { return int32_t(std::floor(double(v) / FSubPixels)); };
+        const auto up = [this](int32_t v) { return int32_t(std::ceil(double(v) / FSubPixels)); };
+        unitShape = UnitRectPath({down(u.Left), down(u.Top), up(u.Right), up(u.Bottom)});
+    }
+    CombineClip(QRegion(ToQRect(device)), unitShape, TClipCombine::ccAnd);
 }
 
 void TCanvas::ExcludeClipRect(const TRect& r) {
-    CombineClip(QRegion(ToQRect(LPtoDP(r))), TClipCombine::ccDiff);
+    const TRect device = LPtoDP(r);
+    CombineClip(QRegion(ToQRect(device)), FSubPixels > 1 ? UnitRectPath(device) : QPainterPath(),
+                TClipCombine::ccDiff);
 }
 
 void TCanvas::SelectClipPath(TClipCombine mode) {
@@ -234,7 +285,7 @@ void TCanvas::SelectClipPath(TClipCombine mode) {
     const QTransform toDevice = QTransform::fromScale(1.0 / FSubPixels, 1.0 / FSubPixels);
     const QRegion shape(path.toFillPolygon(toDevice).toPolygon(), path.fillRule());
     FPath.Clear();
-    CombineClip(shape, mode);
+    CombineClip(shape, path, mode);
 }
 
 TRect TCanvas::DeviceClipBox() const {

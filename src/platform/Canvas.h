@@ -299,6 +299,9 @@ protected:
     virtual void DoFigure(TFigureKind kind, const TDevicePath& path, bool fill, bool stroke) = 0;
     virtual bool DoImage(const QImage& image, const TDeviceImage& where) = 0;
     virtual void DoClipChanged() = 0;
+    // On a canvas with sub-pixel units, the clip as shapes in those units
+    // whose common part it is (empty: no clip), so edges can be smoothed.
+    const std::vector<QPainterPath>& ClipPaths() const { return FState.ClipPaths; }
     // Glyphs in backend units; by default the shapes go to DoFigure as a
     // filled path rounded to units.
     virtual void DoGlyphs(const QPainterPath& device, TColor color, const std::vector<TPlacedGlyph>* glyphs);
@@ -314,12 +317,15 @@ private:
         double MiterLimit = 10;
         TCoordMapping Mapping;
         std::optional<QRegion> Clip;
+        std::vector<QPainterPath> ClipPaths;
+        uint64_t ClipSerial = 0;
         TPoint PenPos;
     };
 
     void Emit(TFigureKind kind, const TDevicePath& path, bool fill, bool stroke);
     void AddFigure(TFigureKind kind, TDevicePath figure, bool closed);
-    void CombineClip(const QRegion& shape, TClipCombine mode);
+    void CombineClip(const QRegion& shape, const QPainterPath& unitShape, TClipCombine mode);
+    QPainterPath UnitRectPath(const TRect& deviceRect) const;
     TDevicePath RectFigure(const TRect& r, bool adjustEdges) const;
     TDevicePath EllipseFigure(const TRect& unitRect) const;
     // Logical units to backend units and back, and lengths along x.

@@ -269,7 +269,18 @@ void TPainterCanvas::DoClipChanged() {
     const auto restore = qScopeGuard([this] {
         if (SubPixels() > 1) ApplyUnitTransform();
     });
-    if (ClipRegion()) {
+    if (ClipRegion() && !ClipPaths().empty()) {
+        // Smoothed edges: the painter meets the shapes itself, inside the
+        // outer clip.
+        FPainter->setClipping(true);
+        if (FOuterClip) FPainter->setClipRegion(*FOuterClip);
+        ApplyUnitTransform();
+        bool first = !FOuterClip;
+        for (const QPainterPath& path : ClipPaths()) {
+            FPainter->setClipPath(path, first ? Qt::ReplaceClip : Qt::IntersectClip);
+            first = false;
+        }
+    } else if (ClipRegion()) {
         // Qt 6.4 ignores a clip region set while clipping is switched off
         // after an earlier clip; switching it on first makes it count.
         FPainter->setClipping(true);

@@ -450,39 +450,55 @@ TEST(PainterCanvas, AntialiasingLeavesWholePixelDrawingExact) {
 }
 
 TEST(PainterCanvas, AntialiasingShadesEdgesByTheirSubPixelCover) {
-    // 10 logical units per pixel: an ellipse and a box whose left edge lies
-    // in the middle of a pixel.
-    const auto draw = [](TCanvas& c) {
+    // 10 logical units per pixel: an ellipse, filled or as a clip of a fill
+    // (frames and fills draw so), and a box whose left edge lies in the
+    // middle of a pixel.
+    const auto drawScene = [](TCanvas& c, bool asClip) {
         c.SetMapMode(TMapMode::mmAnisotropic);
         c.SetWindowExt({10, 10});
         c.SetViewportExt({1, 1});
         c.SetPen({.Style = TPenStyle::psClear});
         c.SetBrush({.Color = clBlack});
-        c.Ellipse({20, 20, 420, 320});
+        if (asClip) {
+            c.SaveDC();
+            c.BeginPath();
+            c.Ellipse({20, 20, 420, 320});
+            c.EndPath();
+            c.SelectClipPath(TClipCombine::ccAnd);
+            c.FillRect({0, 0, 440, 360});
+            c.RestoreDC(-1);
+        } else {
+            c.Ellipse({20, 20, 420, 320});
+        }
         c.FillRect({455, 20, 600, 300});
     };
-    const QImage exact = Drawn(false, draw, {64, 36});
-    const QImage smooth = Drawn(true, draw, {64, 36});
-    EXPECT_NEAR(qGray(smooth.pixel(45, 10)), 100, 12) << "half of the pixel is covered";
-    EXPECT_EQ(qGray(smooth.pixel(50, 10)), 0);
-    // The ellipse's ink matches its area, and its edge has shades between.
-    double ink = 0;
-    int shades = 0;
-    for (int y = 0; y < 36; ++y) {
-        for (int x = 0; x < 44; ++x) {
-            const int g = qGray(smooth.pixel(x, y));
-            ink += (qGray(exact.pixel(0, 0)) - g) / double(qGray(exact.pixel(0, 0)));
-            shades += g > 5 && g < qGray(exact.pixel(0, 0)) - 5;
-            // Never more than a pixel from where the exact drawing puts the edge.
-            const bool deepInside = x > 0 && y > 0 && x < 43 && y < 35 && qGray(exact.pixel(x, y)) == 0 &&
-                                    qGray(exact.pixel(x - 1, y)) == 0 && qGray(exact.pixel(x + 1, y)) == 0 &&
-                                    qGray(exact.pixel(x, y - 1)) == 0 && qGray(exact.pixel(x, y + 1)) == 0;
-            if (deepInside) {
-                EXPECT_LT(g, 10) << x << "," << y;
+    // Where the exact drawing of the filled ellipse puts the edge.
+    const QImage exact = Drawn(false, [&](TCanvas& c) { drawScene(c, false); }, {64, 36});
+    for (const bool asClip : {false, true}) {
+        const QImage smooth = Drawn(true, [&](TCanvas& c) { drawScene(c, asClip); }, {64, 36});
+        const int paper = qGray(exact.pixel(0, 0));
+        EXPECT_NEAR(qGray(smooth.pixel(45, 10)), 100, 12) << "half of the pixel is covered";
+        EXPECT_EQ(qGray(smooth.pixel(50, 10)), 0);
+        // The ellipse's ink matches its area, and its edge has shades between.
+        double ink = 0;
+        int shades = 0;
+        for (int y = 0; y < 36; ++y) {
+            for (int x = 0; x < 44; ++x) {
+                const int g = qGray(smooth.pixel(x, y));
+                ink += (paper - g) / double(paper);
+                shades += g > 5 && g < paper - 5;
+                // Never more than a pixel from where the exact drawing puts the edge.
+                const bool deepInside =
+                    x > 0 && y > 0 && x < 43 && y < 35 && qGray(exact.pixel(x, y)) == 0 &&
+                    qGray(exact.pixel(x - 1, y)) == 0 && qGray(exact.pixel(x + 1, y)) == 0 &&
+                    qGray(exact.pixel(x, y - 1)) == 0 && qGray(exact.pixel(x, y + 1)) == 0;
+                if (deepInside) {
+                    EXPECT_LT(g, 10) << x << "," << y << (asClip ? " clip" : " fill");
+                }
             }
         }
+        // An outlined shape leaves out its right and bottom pixel: 39 x 29.
+        EXPECT_NEAR(ink, 3.14159 * 19.5 * 14.5, 3.14159 * 19.5 * 14.5 * 0.02) << (asClip ? "clip" : "fill");
+        EXPECT_GT(shades, 40) << (asClip ? "clip" : "fill");
     }
-    // An outlined shape leaves out its right and bottom pixel: 39 x 29.
-    EXPECT_NEAR(ink, 3.14159 * 19.5 * 14.5, 3.14159 * 19.5 * 14.5 * 0.02);
-    EXPECT_GT(shades, 40);
 }
