@@ -75,9 +75,22 @@ const TClassInfo* GetClass(const QString& name) {
     return nullptr;
 }
 
+namespace {
+
+// A name read from a damaged file may hold anything: the message shows it
+// printable, on one line and short.
+QString ShownName(const QString& name) {
+    QString shown;
+    for (const QChar c : name.left(64)) shown += c.isPrint() && !c.isSurrogate() ? c : QChar(u'?');
+    if (name.size() > 64) shown += QStringLiteral("…");
+    return shown;
+}
+
+} // namespace
+
 const TClassInfo& FindClass(const QString& name) {
     if (const TClassInfo* c = GetClass(name)) return *c;
-    throw EClassNotFound(Format(QStringLiteral("クラス %s が見つかりません"), name));
+    throw EClassNotFound(Format(QStringLiteral("クラス %s が見つかりません"), ShownName(name)));
 }
 
 std::vector<const TClassInfo*> RegisteredClasses() {

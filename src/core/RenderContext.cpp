@@ -15,6 +15,7 @@ TRenderContext TRenderContext::Screen(const TScaleRatio& ratio) {
     TRenderContext context;
     context.Target = TRenderTarget::rtScreen;
     context.Ratio = ratio;
+    context.Antialias = true;
     return context;
 }
 
@@ -22,6 +23,7 @@ TRenderContext TRenderContext::Bitmap(const TScaleRatio& ratio) {
     TRenderContext context;
     context.Target = TRenderTarget::rtBitmap;
     context.Ratio = ratio;
+    context.Antialias = true;
     return context;
 }
 

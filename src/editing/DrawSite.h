@@ -226,7 +226,7 @@ private:
     std::vector<TChild> FChildren;
     IDrawSiteHost* FHost = nullptr;
     TCanvas* FCanvas = nullptr;
-    TRenderContext FRenderContext;
+    TRenderContext FRenderContext = TRenderContext::Screen({});
     int FPaintScale = 0; // the zoom DrawTo draws at; 0 = the scaler's
     bool FPaintingCopy = false;
     TComponent* FPopupMenu = nullptr;

@@ -30,6 +30,8 @@ public:
         for (const TPoint& p : run) LineTo(p);
     }
     virtual void CloseFigure() {}
+    // A cubic from p0; by default flattened into lines.
+    virtual void BezierTo(TPoint p0, TPoint p1, TPoint p2, TPoint p3);
     const TCanvas& Mapping;
 };
 
@@ -40,6 +42,9 @@ public:
     void LineTo(TPoint p) override { FCanvas.LineTo(p.X, p.Y); }
     void PolyLineTo(const std::vector<TPoint>& run) override { FCanvas.PolyLineTo(run); }
     void CloseFigure() override { FCanvas.CloseFigure(); }
+    // The canvas keeps the curve and flattens it finer than logical units:
+    // whole units turn a thick frame's corners into steps.
+    void BezierTo(TPoint, TPoint p1, TPoint p2, TPoint p3) override { FCanvas.PolyBezierTo({p1, p2, p3}); }
 
 private:
     TCanvas& FCanvas;
@@ -82,6 +87,10 @@ void FlattenBezier(TReplayTarget& target, TPoint p0, TPoint p1, TPoint p2, TPoin
     lineTo(p3);
 }
 
+void TReplayTarget::BezierTo(TPoint p0, TPoint p1, TPoint p2, TPoint p3) {
+    FlattenBezier(*this, p0, p1, p2, p3);
+}
+
 // Walks the figures; a point of unknown kind ends the walk and closes the figure.
 void Replay(const std::vector<TPoint>& points, const std::vector<uint8_t>& kinds, TReplayTarget& target) {
     const size_t n = points.size();
@@ -103,7 +112,7 @@ void Replay(const std::vector<TPoint>& points, const std::vector<uint8_t>& kinds
             target.CloseFigure();
             ++i;
         } else if (kind == PT_BEZIERTO && i + 2 < n && i > 0) {
-            FlattenBezier(target, points[i - 1], points[i], points[i + 1], points[i + 2]);
+            target.BezierTo(points[i - 1], points[i], points[i + 1], points[i + 2]);
             if (kinds[i + 2] == PT_BEZIERCLOSE) {
                 target.LineTo(start);
                 target.CloseFigure();

@@ -3,6 +3,7 @@
 #include <QPainterPathStroker>
 #include <QPolygon>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -21,8 +22,8 @@ int64_t RoundDiv(int64_t n, int64_t d) {
 
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-int32_t MapAxis(int32_t v, int32_t fromOrg, int32_t fromExt, int32_t toExt, int32_t toOrg) {
-    return Clamp32(RoundDiv((int64_t(v) - fromOrg) * toExt, fromExt) + toOrg);
+int32_t MapAxis(int64_t v, int64_t fromOrg, int64_t fromExt, int64_t toExt, int64_t toOrg) {
+    return Clamp32(RoundDiv((v - fromOrg) * toExt, fromExt) + toOrg);
 }
 
 TRect Normalized(TRect r) { return NormalizeRect(r); }
@@ -118,7 +119,7 @@ bool TCanvas::RestoreDC(int level) {
     const int depth = int(FSaved.size());
     const int target = level < 0 ? depth + level : level - 1; // index of the state to take back
     if (target < 0 || target >= depth) return false;
-    const bool clipChanged = FSaved[size_t(target)].Clip != FState.Clip;
+    const bool clipChanged = FSaved[size_t(target)].ClipSerial != FState.ClipSerial;
     FState = FSaved[size_t(target)];
     FSaved.resize(size_t(target));
     DoRestored(target);
@@ -179,13 +180,56 @@ int32_t TCanvas::LengthToDevice(int32_t logical) const {
     return Clamp32(std::abs(RoundDiv(int64_t(logical) * m.ViewportExt.X, m.WindowExt.X)));
 }
 
+TPoint TCanvas::ToUnits(TPoint p) const {
+    const TCoordMapping& m = FState.Mapping;
+    const int64_t s = FSubPixels;
+    return {MapAxis(p.X, m.WindowOrg.X, m.WindowExt.X, m.ViewportExt.X * s, m.ViewportOrg.X * s),
+            MapAxis(p.Y, m.WindowOrg.Y, m.WindowExt.Y, m.ViewportExt.Y * s, m.ViewportOrg.Y * s)};
+}
+
+TPoint TCanvas::FromUnits(TPoint p) const {
+    const TCoordMapping& m = FState.Mapping;
+    const int64_t s = FSubPixels;
+    return {MapAxis(p.X, m.ViewportOrg.X * s, m.ViewportExt.X * s, m.WindowExt.X, m.WindowOrg.X),
+            MapAxis(p.Y, m.ViewportOrg.Y * s, m.ViewportExt.Y * s, m.WindowExt.Y, m.WindowOrg.Y)};
+}
+
+int32_t TCanvas::LengthToUnits(int32_t logical) const {
+    const TCoordMapping& m = FState.Mapping;
+    return Clamp32(std::abs(RoundDiv(int64_t(logical) * m.ViewportExt.X * FSubPixels, m.WindowExt.X)));
+}
+
+namespace {
+
+uint64_t NextClipSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
+
+} // namespace
+
 void TCanvas::SetClipRegion(const std::optional<QRegion>& region) {
     FState.Clip = region;
+    FState.ClipPaths.clear();
+    if (region && FSubPixels > 1) {
+        QPainterPath path;
+        path.addRegion(*region);
+        FState.ClipPaths.push_back(QTransform::fromScale(FSubPixels, FSubPixels).map(path));
+    }
+    FState.ClipSerial = NextClipSerial();
     DoClipChanged();
 }
 
-void TCanvas::CombineClip(const QRegion& shape, TClipCombine mode) {
-    const QRegion base = FState.Clip ? *FState.Clip : QRegion(ToQRect(DeviceRect()));
+QPainterPath TCanvas::UnitRectPath(const TRect& r) const {
+    QPainterPath path;
+    path.addRect(QRectF(double(r.Left) * FSubPixels, double(r.Top) * FSubPixels,
+                        double(r.Width()) * FSubPixels, double(r.Height()) * FSubPixels));
+    return path;
+}
+
+void TCanvas::CombineClip(const QRegion& shape, const QPainterPath& unitShape, TClipCombine mode) {
+    const bool hadClip = FState.Clip.has_value();
+    const QRegion base = hadClip ? *FState.Clip : QRegion(ToQRect(DeviceRect()));
     switch (mode) {
     case TClipCombine::ccAnd:
         FState.Clip = base.intersected(shape);
@@ -197,23 +241,51 @@ void TCanvas::CombineClip(const QRegion& shape, TClipCombine mode) {
         FState.Clip = shape;
         break;
     }
+    if (FSubPixels > 1) {
+        // The shapes are kept apart and met by the backend; only a
+        // subtraction needs the geometry worked out here.
+        std::vector<QPainterPath>& paths = FState.ClipPaths;
+        if (mode == TClipCombine::ccCopy) paths.clear();
+        if (mode == TClipCombine::ccDiff) {
+            if (paths.empty()) paths.push_back(UnitRectPath(DeviceRect()));
+            paths.back() = paths.back().subtracted(unitShape);
+        } else {
+            paths.push_back(unitShape);
+        }
+    }
+    FState.ClipSerial = NextClipSerial();
     DoClipChanged();
 }
 
 void TCanvas::IntersectClipRect(const TRect& r) {
-    CombineClip(QRegion(ToQRect(LPtoDP(r))), TClipCombine::ccAnd);
+    const TRect device = LPtoDP(r);
+    QPainterPath unitShape;
+    if (FSubPixels > 1) {
+        // Out to whole pixels, so a shape's smoothed edge along its own
+        // bounds is not cut once more.
+        const TPoint a = ToUnits(r.TopLeft()), b = ToUnits(r.BottomRight());
+        const TRect u = Normalized({a.X, a.Y, b.X, b.Y});
+        const auto down = [this](int32_t v) { return int32_t(std::floor(double(v) / FSubPixels)); };
+        const auto up = [this](int32_t v) { return int32_t(std::ceil(double(v) / FSubPixels)); };
+        unitShape = UnitRectPath({down(u.Left), down(u.Top), up(u.Right), up(u.Bottom)});
+    }
+    CombineClip(QRegion(ToQRect(device)), unitShape, TClipCombine::ccAnd);
 }
 
 void TCanvas::ExcludeClipRect(const TRect& r) {
-    CombineClip(QRegion(ToQRect(LPtoDP(r))), TClipCombine::ccDiff);
+    const TRect device = LPtoDP(r);
+    CombineClip(QRegion(ToQRect(device)), FSubPixels > 1 ? UnitRectPath(device) : QPainterPath(),
+                TClipCombine::ccDiff);
 }
 
 void TCanvas::SelectClipPath(TClipCombine mode) {
     if (FPathOpen) return;
     const QPainterPath path = FPath.ToPainterPath(FState.FillMode);
-    const QRegion shape(path.toFillPolygon().toPolygon(), path.fillRule());
+    // The clip is kept in device pixels.
+    const QTransform toDevice = QTransform::fromScale(1.0 / FSubPixels, 1.0 / FSubPixels);
+    const QRegion shape(path.toFillPolygon(toDevice).toPolygon(), path.fillRule());
     FPath.Clear();
-    CombineClip(shape, mode);
+    CombineClip(shape, path, mode);
 }
 
 TRect TCanvas::DeviceClipBox() const {
@@ -231,9 +303,11 @@ std::pair<TRect, bool> TCanvas::ClipBox() const {
 TDevicePen TCanvas::DevicePen() const {
     const TPen& pen = FState.Pen;
     TDevicePen d;
-    d.Width = pen.Width == 0 ? 0 : std::max(1, LengthToDevice(pen.Width));
+    // Never thinner than a device pixel.
+    d.Width = pen.Width == 0 ? 0 : std::max(FSubPixels, LengthToUnits(pen.Width));
     d.Style = pen.Style == TPenStyle::psInsideFrame ? TPenStyle::psSolid : pen.Style;
-    if (!pen.Geometric && d.Width > 1 && (d.Style == TPenStyle::psDash || d.Style == TPenStyle::psDot))
+    if (!pen.Geometric && d.Width > FSubPixels &&
+        (d.Style == TPenStyle::psDash || d.Style == TPenStyle::psDot))
         d.Style = TPenStyle::psSolid;
     d.Color = pen.Color;
     d.Mode = pen.Mode;
@@ -262,7 +336,7 @@ void TCanvas::AddFigure(TFigureKind kind, TDevicePath figure, bool closed) {
 void TCanvas::MoveTo(int32_t x, int32_t y) {
     FState.PenPos = {x, y};
     if (!FPathOpen) return;
-    const TPoint d = LPtoDP(FState.PenPos);
+    const TPoint d = ToUnits(FState.PenPos);
     // A move right after a move replaces it: an empty figure is no figure.
     if (!FPath.Kinds.empty() && FPath.Kinds.back() == PT_MOVETO) {
         FPath.Points.back() = d;
@@ -277,11 +351,11 @@ void TCanvas::PolyLineTo(const std::vector<TPoint>& points) {
     if (points.empty()) return;
     if (FPathOpen) {
         if (!FFigureOpen) MoveTo(FState.PenPos.X, FState.PenPos.Y);
-        for (const TPoint& p : points) FPath.Add(LPtoDP(p), PT_LINETO);
+        for (const TPoint& p : points) FPath.Add(ToUnits(p), PT_LINETO);
     } else {
         TDevicePath line;
-        line.Add(LPtoDP(FState.PenPos), PT_MOVETO);
-        for (const TPoint& p : points) line.Add(LPtoDP(p), PT_LINETO);
+        line.Add(ToUnits(FState.PenPos), PT_MOVETO);
+        for (const TPoint& p : points) line.Add(ToUnits(p), PT_LINETO);
         Emit(points.size() == 1 ? TFigureKind::fkLine : TFigureKind::fkPolyline, line, false, true);
     }
     FState.PenPos = points.back();
@@ -294,11 +368,11 @@ void TCanvas::PolyBezierTo(const std::vector<TPoint>& points) {
     if (n == 0) return;
     if (FPathOpen) {
         if (!FFigureOpen) MoveTo(FState.PenPos.X, FState.PenPos.Y);
-        for (size_t i = 0; i < n; ++i) FPath.Add(LPtoDP(points[i]), PT_BEZIERTO);
+        for (size_t i = 0; i < n; ++i) FPath.Add(ToUnits(points[i]), PT_BEZIERTO);
     } else {
         TDevicePath curve;
-        curve.Add(LPtoDP(FState.PenPos), PT_MOVETO);
-        for (size_t i = 0; i < n; ++i) curve.Add(LPtoDP(points[i]), PT_BEZIERTO);
+        curve.Add(ToUnits(FState.PenPos), PT_MOVETO);
+        for (size_t i = 0; i < n; ++i) curve.Add(ToUnits(points[i]), PT_BEZIERTO);
         Emit(TFigureKind::fkBezier, curve, false, true);
     }
     FState.PenPos = points[n - 1];
@@ -307,8 +381,8 @@ void TCanvas::PolyBezierTo(const std::vector<TPoint>& points) {
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
     if (points.size() < 2) return;
     TDevicePath line;
-    line.Add(LPtoDP(points[0]), PT_MOVETO);
-    for (size_t i = 1; i < points.size(); ++i) line.Add(LPtoDP(points[i]), PT_LINETO);
+    line.Add(ToUnits(points[0]), PT_MOVETO);
+    for (size_t i = 1; i < points.size(); ++i) line.Add(ToUnits(points[i]), PT_LINETO);
     if (FPathOpen) {
         AddFigure(TFigureKind::fkPolyline, std::move(line), false);
     } else {
@@ -319,21 +393,23 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
     if (points.size() < 2) return;
     TDevicePath figure;
-    figure.Add(LPtoDP(points[0]), PT_MOVETO);
-    for (size_t i = 1; i < points.size(); ++i) figure.Add(LPtoDP(points[i]), PT_LINETO);
+    figure.Add(ToUnits(points[0]), PT_MOVETO);
+    for (size_t i = 1; i < points.size(); ++i) figure.Add(ToUnits(points[i]), PT_LINETO);
     AddFigure(TFigureKind::fkPolygon, std::move(figure), true);
 }
 
 // Outlined shapes exclude their right and bottom edge, and an inside-frame
 // pen moves the outline inwards so that the whole pen stays in the shape.
 TDevicePath TCanvas::RectFigure(const TRect& r, bool adjustEdges) const {
-    TRect d = LPtoDP(r);
+    const TPoint a = ToUnits(r.TopLeft()), b = ToUnits(r.BottomRight());
+    TRect d = Normalized({a.X, a.Y, b.X, b.Y});
     if (adjustEdges) {
-        d.Right -= 1;
-        d.Bottom -= 1;
+        const int32_t s = FSubPixels;
+        d.Right -= s;
+        d.Bottom -= s;
         if (FState.Pen.Style == TPenStyle::psInsideFrame) {
             const int32_t w = DevicePen().Width;
-            if (w > 1) d = {d.Left + w / 2, d.Top + w / 2, d.Right - (w - 1) / 2, d.Bottom - (w - 1) / 2};
+            if (w > s) d = {d.Left + w / 2, d.Top + w / 2, d.Right - (w - s) / 2, d.Bottom - (w - s) / 2};
         }
     }
     TDevicePath figure;
@@ -355,10 +431,11 @@ void TCanvas::FillRect(const TRect& r) {
 void TCanvas::RoundRect(const TRect& r, int32_t cornerWidth, int32_t cornerHeight) {
     const TDevicePath box = RectFigure(r, true);
     const TPoint a = box.Points[0], b = box.Points[2];
-    const double rx = std::min(LengthToDevice(cornerWidth) / 2.0, (b.X - a.X) / 2.0);
+    const double rx = std::min(LengthToUnits(cornerWidth) / 2.0, (b.X - a.X) / 2.0);
     const TCoordMapping& m = FState.Mapping;
     const double ry =
-        std::min(std::abs(double(cornerHeight) * m.ViewportExt.Y / m.WindowExt.Y) / 2.0, (b.Y - a.Y) / 2.0);
+        std::min(std::abs(double(cornerHeight) * m.ViewportExt.Y * FSubPixels / m.WindowExt.Y) / 2.0,
+                 (b.Y - a.Y) / 2.0);
     QPainterPath path;
     path.addRoundedRect(QRectF(a.X, a.Y, b.X - a.X, b.Y - a.Y), rx, ry);
     TDevicePath figure = FromPainterPathElements(path);
@@ -400,7 +477,7 @@ void TCanvas::Arc(const TRect& r, TPoint start, TPoint end) {
     // The parametric angle (counter-clockwise on the screen) of the point
     // where the ray from the centre through p meets the ellipse.
     auto angle = [&](TPoint lp) {
-        const TPoint p = LPtoDP(lp);
+        const TPoint p = ToUnits(lp);
         const double t = std::atan2(-(p.Y - c.y()) / d.height(), (p.X - c.x()) / d.width());
         return t * 180 / std::numbers::pi;
     };
@@ -481,7 +558,7 @@ void TCanvas::WidenPath() {
     if (FPathOpen || FPath.Empty()) return;
     const TDevicePen pen = DevicePen();
     QPainterPathStroker stroker;
-    stroker.setWidth(std::max(1, pen.Width));
+    stroker.setWidth(std::max(FSubPixels, pen.Width));
     stroker.setCapStyle(ToQtCap(pen.EndCap));
     stroker.setJoinStyle(ToQtJoin(pen.Join));
     // Both count the whole mitre length in pen widths.
@@ -496,33 +573,42 @@ void TCanvas::GetPath(std::vector<TPoint>& points, std::vector<uint8_t>& kinds) 
     points.clear();
     kinds = FPath.Kinds;
     points.reserve(FPath.Points.size());
-    for (const TPoint& p : FPath.Points) points.push_back(DPtoLP(p));
+    for (const TPoint& p : FPath.Points) points.push_back(FromUnits(p));
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const QImage& image) {
     if (image.isNull()) return;
-    const TPoint d = LPtoDP(TPoint{x, y});
-    DoImage(image,
-            {{d.X, d.Y, d.X + image.width(), d.Y + image.height()}, {0, 0, image.width(), image.height()}});
+    const TPoint d = ToUnits(TPoint{x, y});
+    const int32_t u = FSubPixels;
+    DoImage(image, {{d.X, d.Y, d.X + image.width() * u, d.Y + image.height() * u},
+                    {0, 0, image.width(), image.height()}});
 }
 
 bool TCanvas::StretchDraw(const TRect& dest, const QImage& image, const TRect& source) {
     if (image.isNull()) return true;
-    const TRect s = IntersectRect(Normalized(source), {0, 0, image.width(), image.height()});
-    return StretchDrawDevice(LPtoDP(dest), image, s);
+    const TPoint a = ToUnits(dest.TopLeft()), b = ToUnits(dest.BottomRight());
+    return DrawImageUnits({a.X, a.Y, b.X, b.Y}, image, source);
 }
 
 bool TCanvas::StretchDrawDevice(const TRect& deviceDest, const QImage& image, const TRect& source) {
+    const int64_t u = FSubPixels;
+    const TRect& d = deviceDest;
+    return DrawImageUnits({Clamp32(d.Left * u), Clamp32(d.Top * u), Clamp32(d.Right * u),
+                           Clamp32(d.Bottom * u)},
+                          image, source);
+}
+
+bool TCanvas::DrawImageUnits(const TRect& dest, const QImage& image, const TRect& source) {
     if (image.isNull()) return true;
     const TRect s = IntersectRect(Normalized(source), {0, 0, image.width(), image.height()});
-    const TRect d = Normalized(deviceDest);
+    const TRect d = Normalized(dest);
     if (s.IsEmpty() || d.IsEmpty()) return true;
     return DoImage(image, {d, s});
 }
 
 namespace {
 
-// A Qt path as figures in device pixels: curves stay curves.
+// A Qt path as figures in backend units: curves stay curves.
 TDevicePath RoundedFigures(const QPainterPath& path) {
     TDevicePath out;
     auto at = [](const QPointF& p) { return TPoint{Clamp32(Round(p.x())), Clamp32(Round(p.y()))}; };
@@ -554,6 +640,10 @@ TDevicePath RoundedFigures(const QPainterPath& path) {
 
 } // namespace
 
+QTransform TCanvas::UnitTransform() const {
+    return DeviceTransform() * QTransform::fromScale(FSubPixels, FSubPixels);
+}
+
 QTransform TCanvas::DeviceTransform() const {
     const TCoordMapping& m = FState.Mapping;
     const double sx = m.Mode == TMapMode::mmText ? 1.0 : double(m.ViewportExt.X) / m.WindowExt.X;
@@ -564,7 +654,7 @@ QTransform TCanvas::DeviceTransform() const {
 
 void TCanvas::FillGlyphs(const QPainterPath& logical, TColor color, const std::vector<TPlacedGlyph>* glyphs) {
     if (logical.isEmpty()) return;
-    QPainterPath device = DeviceTransform().map(logical);
+    QPainterPath device = UnitTransform().map(logical);
     device.setFillRule(Qt::WindingFill);
     if (FPathOpen) {
         const TDevicePath figures = RoundedFigures(device);

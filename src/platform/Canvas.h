@@ -1,8 +1,10 @@
 #pragma once
 // The drawing surface every card object draws on. It keeps the device-context
 // state itself (mapping, pens, brushes, clip, the current path) and hands the
-// backends finished geometry in integer device pixels, so every backend draws
-// exactly the same coordinates.
+// backends finished geometry in integer backend units, so every backend draws
+// exactly the same coordinates. A backend unit is a device pixel, or on an
+// anti-aliased target a fixed fraction of one, so that shapes keep their
+// sub-pixel position; the public interface always speaks device pixels.
 
 #include "base/Numerics.h"
 
@@ -12,6 +14,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -93,7 +96,7 @@ struct TCoordMapping {
 Qt::PenCapStyle ToQtCap(TPenEndCap cap);
 Qt::PenJoinStyle ToQtJoin(TPenJoin join);
 
-// A figure list in device pixels with the path point kinds.
+// A figure list in backend units with the path point kinds.
 struct TDevicePath {
     std::vector<TPoint> Points;
     std::vector<uint8_t> Kinds;
@@ -108,7 +111,7 @@ struct TDevicePath {
     }
     // Bézier points are kept as curves; closing kinds close their figure.
     QPainterPath ToPainterPath(TFillMode fillMode) const;
-    // The outline of a filled QPainterPath, flattened and rounded to pixels.
+    // The outline of a filled QPainterPath, flattened and rounded to units.
     static TDevicePath FromPainterPath(const QPainterPath& path);
 };
 
@@ -131,7 +134,7 @@ enum class TFigureKind {
 // The pen as it draws on the device.
 struct TDevicePen {
     TPenStyle Style = TPenStyle::psSolid; // never psInsideFrame
-    int32_t Width = 0;                    // device pixels, 0 = cosmetic
+    int32_t Width = 0;                    // backend units, 0 = cosmetic
     TColor Color = clBlack;
     TPenMode Mode = TPenMode::pmCopy;
     TPenEndCap EndCap = TPenEndCap::pecRound;
@@ -139,7 +142,7 @@ struct TDevicePen {
     double MiterLimit = 10;
 };
 
-// Where an image goes: device pixels, and the part of the image drawn.
+// Where an image goes: backend units, and the part of the image drawn.
 struct TDeviceImage {
     TRect Dest;
     TRect Source;
@@ -285,6 +288,9 @@ public:
     QTransform DeviceTransform() const;
 
 protected:
+    // Backend units per device pixel (1: whole pixels).
+    int SubPixels() const { return FSubPixels; }
+    void SetSubPixels(int units) { FSubPixels = std::clamp(units, 1, 64); }
     TDevicePen DevicePen() const;
     bool PenVisible() const { return FState.Pen.Style != TPenStyle::psClear; }
     bool BrushVisible() const { return FState.Brush.Style != TBrushStyle::bsClear; }
@@ -293,8 +299,11 @@ protected:
     virtual void DoFigure(TFigureKind kind, const TDevicePath& path, bool fill, bool stroke) = 0;
     virtual bool DoImage(const QImage& image, const TDeviceImage& where) = 0;
     virtual void DoClipChanged() = 0;
-    // Glyphs in device pixels; by default the shapes go to DoFigure as a
-    // filled path rounded to pixels.
+    // On a canvas with sub-pixel units, the clip as shapes in those units
+    // whose common part it is (empty: no clip), so edges can be smoothed.
+    const std::vector<QPainterPath>& ClipPaths() const { return FState.ClipPaths; }
+    // Glyphs in backend units; by default the shapes go to DoFigure as a
+    // filled path rounded to units.
     virtual void DoGlyphs(const QPainterPath& device, TColor color, const std::vector<TPlacedGlyph>* glyphs);
     virtual void DoSaved(int depth) {}
     virtual void DoRestored(int depth) {}
@@ -308,14 +317,23 @@ private:
         double MiterLimit = 10;
         TCoordMapping Mapping;
         std::optional<QRegion> Clip;
+        std::vector<QPainterPath> ClipPaths;
+        uint64_t ClipSerial = 0;
         TPoint PenPos;
     };
 
     void Emit(TFigureKind kind, const TDevicePath& path, bool fill, bool stroke);
     void AddFigure(TFigureKind kind, TDevicePath figure, bool closed);
-    void CombineClip(const QRegion& shape, TClipCombine mode);
+    void CombineClip(const QRegion& shape, const QPainterPath& unitShape, TClipCombine mode);
+    QPainterPath UnitRectPath(const TRect& deviceRect) const;
     TDevicePath RectFigure(const TRect& r, bool adjustEdges) const;
-    TDevicePath EllipseFigure(const TRect& deviceRect) const;
+    TDevicePath EllipseFigure(const TRect& unitRect) const;
+    // Logical units to backend units and back, and lengths along x.
+    TPoint ToUnits(TPoint logical) const;
+    TPoint FromUnits(TPoint units) const;
+    int32_t LengthToUnits(int32_t logical) const;
+    QTransform UnitTransform() const;
+    bool DrawImageUnits(const TRect& dest, const QImage& image, const TRect& source);
 
     TState FState;
     std::vector<TState> FSaved;
@@ -323,6 +341,7 @@ private:
     bool FPathOpen = false;
     bool FFigureOpen = false; // a figure of the open path may be continued
     TPoint FFigureStart;
+    int FSubPixels = 1;
 };
 
 } // namespace vellum

@@ -6,6 +6,10 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPathStroker>
+#include <QScopeGuard>
+
+#include <cmath>
 
 namespace vellum {
 
@@ -31,22 +35,25 @@ QPainter::CompositionMode ImageMode(TCopyMode mode) {
     return QPainter::CompositionMode_SourceOver;
 }
 
-QPen ToQPen(const TDevicePen& pen) {
+// Backend units per device pixel of an anti-aliased canvas.
+constexpr int kAntialiasUnits = 16;
+
+QPen ToQPen(const TDevicePen& pen, int unit, bool smooth) {
     QPen q(ToQColor(pen.Color));
-    q.setWidth(pen.Width);
-    if (pen.Width <= 1) {
-        // One-pixel lines leave out their last pixel.
-        q.setCapStyle(Qt::FlatCap);
-    } else {
-        q.setCapStyle(ToQtCap(pen.EndCap));
-    }
-    q.setJoinStyle(ToQtJoin(pen.Join));
+    // A pen of one device pixel or less is the cosmetic one-pixel pen.
+    const bool thin = pen.Width <= unit;
+    // Smoothed, it is one pixel wide with sharp corners, so outlines along
+    // whole pixels stay crisp.
+    q.setWidth(!thin ? pen.Width : smooth ? unit : 0);
+    // One-pixel lines leave out their last pixel.
+    q.setCapStyle(thin ? Qt::FlatCap : ToQtCap(pen.EndCap));
+    q.setJoinStyle(thin && smooth ? Qt::MiterJoin : ToQtJoin(pen.Join));
     q.setMiterLimit(pen.MiterLimit);
     // Dash lengths: pixels for one-pixel pens, pen widths for wider ones.
     if (pen.Style == TPenStyle::psDash) {
-        q.setDashPattern(pen.Width <= 1 ? QList<qreal>{18, 6} : QList<qreal>{3, 1});
+        q.setDashPattern(thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1});
     } else if (pen.Style == TPenStyle::psDot) {
-        q.setDashPattern(pen.Width <= 1 ? QList<qreal>{3, 3} : QList<qreal>{1, 1});
+        q.setDashPattern(thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1});
     }
     return q;
 }
@@ -71,6 +78,13 @@ QBrush ToQBrush(const TBrush& brush) {
         break;
     }
     return QBrush();
+}
+
+QBrush ToQBrush(const TBrush& brush, int unit) {
+    QBrush q = ToQBrush(brush);
+    // Hatches are patterns of device pixels.
+    if (unit > 1 && q.style() != Qt::SolidPattern) q.setTransform(QTransform::fromScale(unit, unit));
+    return q;
 }
 
 } // namespace
@@ -110,6 +124,8 @@ TPainterCanvas::TPainterCanvas(QPainter& painter, TCanvasTarget target)
 TPainterCanvas::~TPainterCanvas() {
     if (!FOwnPainter) {
         FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        FPainter->setWorldTransform(FBaseTransform);
+        FPainter->setRenderHint(QPainter::Antialiasing, false);
         if (FOuterClip) {
             FPainter->setClipping(true);
             FPainter->setClipRegion(*FOuterClip);
@@ -123,6 +139,18 @@ void TPainterCanvas::Init() {
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     FPainter->setBrushOrigin(0, 0);
+    FBaseTransform = FPainter->worldTransform();
+}
+
+void TPainterCanvas::SetAntialias(bool on) {
+    SetSubPixels(on && FTarget != TCanvasTarget::ctPrinter ? kAntialiasUnits : 1);
+    FPainter->setRenderHint(QPainter::Antialiasing, SubPixels() > 1);
+    ApplyUnitTransform();
+}
+
+void TPainterCanvas::ApplyUnitTransform() {
+    const double unit = 1.0 / SubPixels();
+    FPainter->setWorldTransform(QTransform::fromScale(unit, unit) * FBaseTransform);
 }
 
 int TPainterCanvas::DpiX() const {
@@ -164,12 +192,33 @@ void TPainterCanvas::DoFigure(TFigureKind kind, const TDevicePath& path, bool fi
     if ((!fill && !stroke) || path.Empty()) return;
     const QPainterPath qpath = path.ToPainterPath(FillMode());
     const TDevicePen pen = DevicePen();
-    FPainter->setCompositionMode(pen.Mode == TPenMode::pmXor && SupportsRasterOps()
-                                     ? QPainter::RasterOp_SourceXorDestination
-                                     : QPainter::CompositionMode_SourceOver);
-    if (fill) FPainter->fillPath(qpath, ToQBrush(Brush()));
-    if (stroke) FPainter->strokePath(qpath, ToQPen(pen));
+    const int unit = SubPixels();
+    const bool inverting = pen.Mode == TPenMode::pmXor && SupportsRasterOps();
+    // Inverting twice must give the pixels back: no partly covered pixels.
+    const bool smooth = unit > 1 && !inverting;
+    if (unit > 1 && !smooth) FPainter->setRenderHint(QPainter::Antialiasing, false);
+    FPainter->setCompositionMode(inverting ? QPainter::RasterOp_SourceXorDestination
+                                           : QPainter::CompositionMode_SourceOver);
+    if (fill) FPainter->fillPath(qpath, ToQBrush(Brush(), unit));
+    if (stroke && !smooth) {
+        FPainter->strokePath(qpath, ToQPen(pen, unit, false));
+    } else if (stroke) {
+        // Whole-pixel strokes cover the pixels they name, as they do without
+        // anti-aliasing: the pen is centred half a pixel on.
+        FPainter->translate(unit / 2.0, unit / 2.0);
+        const QPen q = ToQPen(pen, unit, true);
+        if (pen.Width <= unit) {
+            // The engine draws pens of a pixel or less as hairlines without
+            // joins; their outline, filled, has the corners.
+            QPainterPathStroker stroker(q);
+            FPainter->fillPath(stroker.createStroke(qpath), q.brush());
+        } else {
+            FPainter->strokePath(qpath, q);
+        }
+        ApplyUnitTransform();
+    }
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (unit > 1) FPainter->setRenderHint(QPainter::Antialiasing, true);
 }
 
 const QImage& TPainterCanvas::Shared(const QImage& image) {
@@ -188,7 +237,15 @@ const QImage& TPainterCanvas::Shared(const QImage& image) {
 }
 
 bool TPainterCanvas::DoImage(const QImage& image, const TDeviceImage& where) {
-    const QRect dest(where.Dest.Left, where.Dest.Top, where.Dest.Width(), where.Dest.Height());
+    // Pictures keep whole device pixels, so raster operations meet the
+    // pixels they would without anti-aliasing.
+    const int unit = SubPixels();
+    const auto toPixel = [unit](int32_t v) { return int32_t(std::lround(double(v) / unit)) * unit; };
+    const TRect d = unit == 1 ? where.Dest
+                              : TRect{toPixel(where.Dest.Left), toPixel(where.Dest.Top),
+                                      toPixel(where.Dest.Right), toPixel(where.Dest.Bottom)};
+    if (d.IsEmpty()) return true;
+    const QRect dest(d.Left, d.Top, d.Width(), d.Height());
     const QRect source(where.Source.Left, where.Source.Top, where.Source.Width(), where.Source.Height());
     if (SupportsRasterOps()) {
         FPainter->setCompositionMode(ImageMode(CopyMode()));
@@ -207,7 +264,23 @@ bool TPainterCanvas::DoImage(const QImage& image, const TDeviceImage& where) {
 }
 
 void TPainterCanvas::DoClipChanged() {
-    if (ClipRegion()) {
+    // The clip is in device pixels.
+    if (SubPixels() > 1) FPainter->setWorldTransform(FBaseTransform);
+    const auto restore = qScopeGuard([this] {
+        if (SubPixels() > 1) ApplyUnitTransform();
+    });
+    if (ClipRegion() && !ClipPaths().empty()) {
+        // Smoothed edges: the painter meets the shapes itself, inside the
+        // outer clip.
+        FPainter->setClipping(true);
+        if (FOuterClip) FPainter->setClipRegion(*FOuterClip);
+        ApplyUnitTransform();
+        bool first = !FOuterClip;
+        for (const QPainterPath& path : ClipPaths()) {
+            FPainter->setClipPath(path, first ? Qt::ReplaceClip : Qt::IntersectClip);
+            first = false;
+        }
+    } else if (ClipRegion()) {
         // Qt 6.4 ignores a clip region set while clipping is switched off
         // after an earlier clip; switching it on first makes it count.
         FPainter->setClipping(true);

@@ -33,6 +33,11 @@ public:
     // band); 0 takes the device's.
     void SetResolution(int dpi) { FDpi = dpi; }
     TCanvasTarget Target() const { return FTarget; }
+    // Smooth edges at sub-pixel positions on screens and bitmaps; printers
+    // always draw exactly. Images keep whole pixels, so raster operations and
+    // direct pixel access work as before.
+    void SetAntialias(bool on);
+    bool Antialias() const { return SubPixels() > 1; }
 
     int DpiX() const override;
     int DpiY() const override;
@@ -51,6 +56,8 @@ protected:
 
 private:
     void Init();
+    // The painter's transformation from backend units.
+    void ApplyUnitTransform();
     // On a page device: the one copy of an image already drawn with the same
     // pixels, so a PDF embeds a picture repeated on every card only once.
     const QImage& Shared(const QImage& image);
@@ -61,6 +68,7 @@ private:
     QImage* FImage = nullptr;
     QPagedPaintDevice* FPaged = nullptr;
     std::optional<QRegion> FOuterClip;
+    QTransform FBaseTransform;
     int FDpi = 0;
     std::unordered_multimap<size_t, QImage> FShared;
     qsizetype FSharedBytes = 0;

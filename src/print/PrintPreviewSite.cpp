@@ -27,6 +27,8 @@ QImage TPrintPreviewSite::RenderSheet(int sheet, int dpi, const TRect& printable
     image.fill(Qt::white);
     TPainterCanvas canvas(image);
     canvas.SetResolution(ratio.Dpi);
+    // A preview is looked at on the screen.
+    canvas.SetAntialias(true);
     const TPoint offset = DeviceOffset({0, 0}, Job().Offset, ratio.Dpi);
     TRenderContext context = TRenderContext::Print(TRenderTarget::rtBitmap, ratio);
     context.Preview = true;

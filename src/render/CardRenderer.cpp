@@ -91,6 +91,7 @@ void RenderObjectsToBitmap(const TFaceInfo& face, const TDOList& list, QImage& b
     TPainterCanvas canvas(bitmap);
     // The bitmap counts the pixels the card was sized in.
     canvas.SetResolution(context.Ratio.Dpi);
+    canvas.SetAntialias(context.Antialias);
     DrawCard(canvas, list, face, context, brush);
 }
 

@@ -111,10 +111,12 @@ TShiftState ShiftAfterKey(const QKeyEvent* event, bool pressed) {
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 // Draws through a canvas on the painter for the call, with the site's resolution.
+// Cards are smoothed when the site's drawings are; what a drag shows is not.
 template <class F>
-void WithCanvas(TDrawSite& site, QPainter& painter, TCanvasTarget target, F draw) {
+void WithCanvas(TDrawSite& site, QPainter& painter, TCanvasTarget target, bool smooth, F draw) {
     TPainterCanvas canvas(painter, target);
     canvas.SetResolution(site.DeviceDPI());
+    canvas.SetAntialias(smooth && site.RenderContext().Antialias);
     draw(canvas);
 }
 
@@ -149,7 +151,7 @@ void RegisterProgramCursors() {
 void PaintSite(TDrawSite& site, QPainter& painter, TCanvasTarget target, const QRect& rect) {
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    WithCanvas(site, painter, target, [&](TCanvas& canvas) {
+    WithCanvas(site, painter, target, true, [&](TCanvas& canvas) {
         TCanvas* previous = site.SetPaintCanvas(&canvas);
         // A failed paint leaves the painter as it found it.
         auto restorePainter = qScopeGuard([&painter] { painter.restore(); });
@@ -164,13 +166,13 @@ void PaintSite(TDrawSite& site, QPainter& painter, TCanvasTarget target, const Q
         if (!child->Visible() || !bounds.intersects(rect)) continue;
         painter.save();
         painter.translate(bounds.topLeft());
-        WithCanvas(site, painter, target, [&](TCanvas& canvas) {
+        WithCanvas(site, painter, target, true, [&](TCanvas& canvas) {
             canvas.IntersectClipRect(child->ClientRect());
             child->PaintOn(canvas);
         });
         painter.restore();
     }
-    WithCanvas(site, painter, target, [&](TCanvas& canvas) {
+    WithCanvas(site, painter, target, false, [&](TCanvas& canvas) {
         TCanvas* previous = site.SetPaintCanvas(&canvas);
         const auto restore = qScopeGuard([&site, previous] { site.SetPaintCanvas(previous); });
         site.Scaler().Apply(canvas);

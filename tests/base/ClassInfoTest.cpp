@@ -207,6 +207,14 @@ TEST_F(ClassRegistryTest, ErrorsCarryTheExactMessages) {
     } catch (const EClassNotFound& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("クラス TNoSuch が見つかりません"));
     }
+    // A name from a damaged file: control characters and a lone surrogate
+    // would break the one-line message and text searches over it.
+    try {
+        FindClass(QStringLiteral("TPaper") + QChar(0) + QStringLiteral("\n") + QChar(0xD800));
+        FAIL();
+    } catch (const EClassNotFound& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("クラス TPaper??? が見つかりません"));
+    }
     static const TClassInfo impostor =
         TClassInfo::Make<TLyingShape, TBaseShape>("TFancyShape", [](auto&) {}); // a second class, same name
     RegisterClass(TFancyShape::StaticClass());

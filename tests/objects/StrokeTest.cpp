@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace vellum {
@@ -100,22 +102,25 @@ TEST(Stroke, UnknownKindStopsTheReplay) {
     EXPECT_TRUE(path[1].Kind & PT_CLOSEFIGURE);
 }
 
-TEST(Stroke, CurvesSkipPointsOnTheSameDevicePixel) {
+TEST(Stroke, CurvesReachACanvasAsCurvesAtAnyScale) {
+    // The canvas flattens them in its own fine units; flattened here in
+    // whole logical units, a thick frame's corners would turn into steps.
     TStroke s;
     s.SetEllipse({0, 0, 1000, 1000});
-    TRecordingCanvas fine;
-    const size_t fineCount = ReplayedPath(s, fine).size();
-    TRecordingCanvas coarse;
-    coarse.SetMapMode(TMapMode::mmAnisotropic);
-    coarse.SetWindowExt({100, 100});
-    coarse.SetViewportExt({1, 1});
-    const auto small = ReplayedPath(s, coarse);
-    // One point per step on the fine device, then the closing line.
-    EXPECT_EQ(fineCount, 1u + 4 * 63 + 1);
-    EXPECT_LT(small.size(), fineCount / 4);
-    // The figure still ends on its start.
-    EXPECT_EQ(small.front().P, (TPoint{1000, 500}));
-    EXPECT_TRUE(small.back().Kind & PT_CLOSEFIGURE);
+    for (const int32_t unitsPerPixel : {1, 100}) {
+        TRecordingCanvas canvas;
+        canvas.SetMapMode(TMapMode::mmAnisotropic);
+        canvas.SetWindowExt({unitsPerPixel, unitsPerPixel});
+        canvas.SetViewportExt({1, 1});
+        const auto path = ReplayedPath(s, canvas);
+        const auto curvePoints = std::count_if(path.begin(), path.end(), [](const TExpected& e) {
+            return (e.Kind & ~PT_CLOSEFIGURE) == PT_BEZIERTO;
+        });
+        EXPECT_EQ(curvePoints, 4 * 3) << unitsPerPixel;
+        // The figure still ends on its start.
+        EXPECT_EQ(path.front().P, (TPoint{1000, 500})) << unitsPerPixel;
+        EXPECT_TRUE(path.back().Kind & PT_CLOSEFIGURE) << unitsPerPixel;
+    }
 }
 
 TEST(Stroke, AppendPathTakesTheCanvasPath) {

@@ -397,3 +397,108 @@ TEST(PainterCanvas, AClipAfterAnUnclippedStretchHolds) {
         EXPECT_EQ(qGray(image.pixel(10, 10)), 255) << round;
     }
 }
+
+namespace {
+
+// Whole-pixel drawing of every kind a card's frame and handles use.
+void DrawWholePixels(TCanvas& c) {
+    c.SetPen({.Width = 0});
+    c.MoveTo(2, 3);
+    c.LineTo(30, 3);
+    c.Rectangle({2, 5, 12, 14});
+    c.SetPen({.Width = 3, .Color = 0x0000FF, .Geometric = true, .Join = TPenJoin::pjMiter});
+    c.SetBrush({.Color = 0x00FF00});
+    c.Rectangle({16, 6, 30, 18});
+    c.SetPen({.Style = TPenStyle::psDot, .Width = 0, .Color = clWhite, .Mode = TPenMode::pmXor});
+    c.SetBrush({.Style = TBrushStyle::bsClear});
+    c.Rectangle({1, 20, 31, 30});
+    c.SetBrush({.Style = TBrushStyle::bsDiagCross, .Color = clBlack});
+    c.SaveDC();
+    c.IntersectClipRect({4, 22, 20, 28});
+    c.FillRect({0, 21, 32, 29});
+    c.RestoreDC(-1);
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 255, 255));
+    c.SetCopyMode(TCopyMode::cmSrcAnd);
+    c.StretchDraw({20, 22, 29, 28}, picture, {0, 0, 3, 2});
+}
+
+QImage Drawn(bool antialias, const std::function<void(TCanvas&)>& draw, QSize size = {32, 32}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 180, 160));
+    TPainterCanvas c(image);
+    c.SetAntialias(antialias);
+    draw(c);
+    return image;
+}
+
+} // namespace
+
+TEST(PainterCanvas, AntialiasingLeavesWholePixelDrawingExact) {
+    const QImage exact = Drawn(false, DrawWholePixels);
+    const QImage smooth = Drawn(true, DrawWholePixels);
+    for (int y = 0; y < exact.height(); ++y) {
+        for (int x = 0; x < exact.width(); ++x) {
+            // The open line's ends are half-covered pixels.
+            if (y == 3 && (x == 2 || x == 30)) {
+                EXPECT_NEAR(qGray(smooth.pixel(x, y)), 100, 12) << x;
+                continue;
+            }
+            ASSERT_EQ(smooth.pixel(x, y), exact.pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(PainterCanvas, AntialiasingShadesEdgesByTheirSubPixelCover) {
+    // 10 logical units per pixel: an ellipse, filled or as a clip of a fill
+    // (frames and fills draw so), and a box whose left edge lies in the
+    // middle of a pixel.
+    const auto drawScene = [](TCanvas& c, bool asClip) {
+        c.SetMapMode(TMapMode::mmAnisotropic);
+        c.SetWindowExt({10, 10});
+        c.SetViewportExt({1, 1});
+        c.SetPen({.Style = TPenStyle::psClear});
+        c.SetBrush({.Color = clBlack});
+        if (asClip) {
+            c.SaveDC();
+            c.BeginPath();
+            c.Ellipse({20, 20, 420, 320});
+            c.EndPath();
+            c.SelectClipPath(TClipCombine::ccAnd);
+            c.FillRect({0, 0, 440, 360});
+            c.RestoreDC(-1);
+        } else {
+            c.Ellipse({20, 20, 420, 320});
+        }
+        c.FillRect({455, 20, 600, 300});
+    };
+    // Where the exact drawing of the filled ellipse puts the edge.
+    const QImage exact = Drawn(false, [&](TCanvas& c) { drawScene(c, false); }, {64, 36});
+    for (const bool asClip : {false, true}) {
+        const QImage smooth = Drawn(true, [&](TCanvas& c) { drawScene(c, asClip); }, {64, 36});
+        const int paper = qGray(exact.pixel(0, 0));
+        EXPECT_NEAR(qGray(smooth.pixel(45, 10)), 100, 12) << "half of the pixel is covered";
+        EXPECT_EQ(qGray(smooth.pixel(50, 10)), 0);
+        // The ellipse's ink matches its area, and its edge has shades between.
+        double ink = 0;
+        int shades = 0;
+        for (int y = 0; y < 36; ++y) {
+            for (int x = 0; x < 44; ++x) {
+                const int g = qGray(smooth.pixel(x, y));
+                ink += (paper - g) / double(paper);
+                shades += g > 5 && g < paper - 5;
+                // Never more than a pixel from where the exact drawing puts the edge.
+                const bool deepInside =
+                    x > 0 && y > 0 && x < 43 && y < 35 && qGray(exact.pixel(x, y)) == 0 &&
+                    qGray(exact.pixel(x - 1, y)) == 0 && qGray(exact.pixel(x + 1, y)) == 0 &&
+                    qGray(exact.pixel(x, y - 1)) == 0 && qGray(exact.pixel(x, y + 1)) == 0;
+                if (deepInside) {
+                    EXPECT_LT(g, 10) << x << "," << y << (asClip ? " clip" : " fill");
+                }
+            }
+        }
+        // An outlined shape leaves out its right and bottom pixel: 39 x 29.
+        EXPECT_NEAR(ink, 3.14159 * 19.5 * 14.5, 3.14159 * 19.5 * 14.5 * 0.02) << (asClip ? "clip" : "fill");
+        EXPECT_GT(shades, 40) << (asClip ? "clip" : "fill");
+    }
+}
