@@ -435,6 +435,7 @@ TEST(CalibrationSheet, AMillimetreGridAndACrossOnEveryCardCorner) {
 }
 
 TEST_F(PrinterSetup, TheCataloguesRulesTextIsTheOneApplied) {
+    RegisterPaperClasses(); // the catalogue writes its update stamp
     QTemporaryDir dir;
     TPapersV2 catalogue;
     catalogue.Open(dir.filePath(QStringLiteral("rules.ppr")), false);
