@@ -162,6 +162,7 @@ TRect TPainterCanvas::DeviceRect() const {
 
 void TPainterCanvas::DoFigure(TFigureKind kind, const TDevicePath& path, bool fill, bool stroke) {
     if ((!fill && !stroke) || path.Empty()) return;
+    ApplyClip();
     const QPainterPath qpath = path.ToPainterPath(FillMode());
     const TDevicePen pen = DevicePen();
     FPainter->setCompositionMode(pen.Mode == TPenMode::pmXor && SupportsRasterOps()
@@ -190,6 +191,7 @@ const QImage& TPainterCanvas::Shared(const QImage& image) {
 bool TPainterCanvas::DoImage(const QImage& image, const TDeviceImage& where) {
     const QRect dest(where.Dest.Left, where.Dest.Top, where.Dest.Width(), where.Dest.Height());
     const QRect source(where.Source.Left, where.Source.Top, where.Source.Width(), where.Source.Height());
+    ApplyClip();
     if (SupportsRasterOps()) {
         FPainter->setCompositionMode(ImageMode(CopyMode()));
         FPainter->drawImage(dest, image, source);
@@ -206,26 +208,32 @@ bool TPainterCanvas::DoImage(const QImage& image, const TDeviceImage& where) {
     return true;
 }
 
-void TPainterCanvas::DoClipChanged() {
-    if (ClipRegion()) {
+void TPainterCanvas::DoClipChanged() { FClipPending = true; }
+
+void TPainterCanvas::ApplyClip() {
+    if (!FClipPending) return;
+    FClipPending = false;
+    std::optional<QRegion> clip = FOuterClip;
+    if (ClipRegion()) clip = FOuterClip ? ClipRegion()->intersected(*FOuterClip) : *ClipRegion();
+    if (FPainterClipSet && clip == FPainterClip) return;
+    if (clip) {
         // Qt 6.4 ignores a clip region set while clipping is switched off
         // after an earlier clip; switching it on first makes it count.
         FPainter->setClipping(true);
-        FPainter->setClipRegion(FOuterClip ? ClipRegion()->intersected(*FOuterClip) : *ClipRegion());
-    } else if (FOuterClip) {
-        FPainter->setClipping(true);
-        FPainter->setClipRegion(*FOuterClip);
+        FPainter->setClipRegion(*clip);
     } else {
         FPainter->setClipping(false);
     }
+    FPainterClip = std::move(clip);
+    FPainterClipSet = true;
 }
 
 namespace {
 
 // Font files opened for embedding, once per thread (a raw font is not shared across threads).
 const QRawFont& RawFont(const TPlacedGlyph& glyph) {
-    thread_local QHash<QString, QRawFont> fonts;
-    const QString key = glyph.File + u'#' + QString::number(glyph.FaceIndex);
+    thread_local QHash<std::pair<QString, int>, QRawFont> fonts;
+    const std::pair<QString, int> key(glyph.File, glyph.FaceIndex);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         // The installed font by its family, so the PDF writer knows its file and embeds it; at
@@ -249,6 +257,7 @@ void TPainterCanvas::DoGlyphs(const QPainterPath& device, TColor color,
                               const std::vector<TPlacedGlyph>* glyphs) {
     // Printers and PDF get the glyphs as text of an embedded font: selectable,
     // and far smaller than the shapes. The outlines are the same ones.
+    ApplyClip();
     bool embed = FTarget == TCanvasTarget::ctPrinter && glyphs && !glyphs->empty();
     for (size_t i = 0; embed && i < glyphs->size(); ++i) embed = RawFont((*glyphs)[i]).isValid();
     if (!embed) {
@@ -261,13 +270,34 @@ void TPainterCanvas::DoGlyphs(const QPainterPath& device, TColor color,
     FPainter->save();
     FPainter->setPen(ToQColor(color));
     const QTransform world = FPainter->worldTransform();
-    for (const TPlacedGlyph& g : *glyphs) {
+    // Glyphs of one font in the same orientation and size go out as one run,
+    // placed relative to the first: one text object in the PDF, not one each.
+    for (size_t first = 0; first < glyphs->size();) {
+        const TPlacedGlyph& lead = (*glyphs)[first];
+        const QRawFont& font = RawFont(lead);
+        const QTransform toLine = flip * lead.DesignToLogical;
+        const QTransform fromLine = toLine.inverted();
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        size_t next = first;
+        for (; next < glyphs->size(); ++next) {
+            const TPlacedGlyph& g = (*glyphs)[next];
+            const QTransform& t = g.DesignToLogical;
+            const QTransform& l = lead.DesignToLogical;
+            if (next > first && (g.File != lead.File || g.FaceIndex != lead.FaceIndex || t.m11() != l.m11() ||
+                                 t.m12() != l.m12() || t.m21() != l.m21() || t.m22() != l.m22()))
+                break;
+            indexes << quint32(g.Glyph);
+            // Where the glyph's origin lands, in the first glyph's design units.
+            positions << fromLine.map(QPointF(t.dx(), t.dy()));
+        }
         QGlyphRun run;
-        run.setRawFont(RawFont(g));
-        run.setGlyphIndexes({quint32(g.Glyph)});
-        run.setPositions({QPointF(0, 0)});
-        FPainter->setWorldTransform(flip * g.DesignToLogical * toDevice * world);
+        run.setRawFont(font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        FPainter->setWorldTransform(toLine * toDevice * world);
         FPainter->drawGlyphRun(QPointF(0, 0), run);
+        first = next;
     }
     FPainter->restore();
 }

@@ -51,6 +51,8 @@ protected:
 
 private:
     void Init();
+    // Gives the painter the canvas's clip before it draws.
+    void ApplyClip();
     // On a page device: the one copy of an image already drawn with the same
     // pixels, so a PDF embeds a picture repeated on every card only once.
     const QImage& Shared(const QImage& image);
@@ -61,6 +63,12 @@ private:
     QImage* FImage = nullptr;
     QPagedPaintDevice* FPaged = nullptr;
     std::optional<QRegion> FOuterClip;
+    // A PDF writes every clip the painter is given into the page: the
+    // painter gets the clip only when something is drawn, and only when it
+    // differs from the one it has.
+    std::optional<QRegion> FPainterClip;
+    bool FPainterClipSet = false;
+    bool FClipPending = false;
     int FDpi = 0;
     std::unordered_multimap<size_t, QImage> FShared;
     qsizetype FSharedBytes = 0;
