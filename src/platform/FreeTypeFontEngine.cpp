@@ -548,6 +548,7 @@ bool TFreeTypeFontEngine::GlyphSource(const TFontRequest& request, char32_t c, T
     source.Glyph = placed.Index;
     source.UnitsPerEm = placed.Face->Units;
     source.DesignToLine = placed.DesignToLine;
+    source.Empty = placed.Glyph->Empty;
     return true;
 }
 

@@ -255,15 +255,18 @@ const QRawFont& RawFont(const TPlacedGlyph& glyph) {
 
 void TPainterCanvas::DoGlyphs(const QPainterPath& device, TColor color,
                               const std::vector<TPlacedGlyph>* glyphs) {
+    if (glyphs && DoPlacedGlyphs(*glyphs, color)) return;
+    ApplyClip();
+    FPainter->fillPath(device, ToQColor(color));
+}
+
+bool TPainterCanvas::DoPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color) {
     // Printers and PDF get the glyphs as text of an embedded font: selectable,
     // and far smaller than the shapes. The outlines are the same ones.
+    bool embed = FTarget == TCanvasTarget::ctPrinter && !glyphs.empty();
+    for (size_t i = 0; embed && i < glyphs.size(); ++i) embed = RawFont(glyphs[i]).isValid();
+    if (!embed) return false;
     ApplyClip();
-    bool embed = FTarget == TCanvasTarget::ctPrinter && glyphs && !glyphs->empty();
-    for (size_t i = 0; embed && i < glyphs->size(); ++i) embed = RawFont((*glyphs)[i]).isValid();
-    if (!embed) {
-        FPainter->fillPath(device, ToQColor(color));
-        return;
-    }
     const QTransform toDevice = DeviceTransform();
     // Qt's glyph space has y down; the placements take design units with y up.
     const QTransform flip(1, 0, 0, -1, 0, 0);
@@ -272,16 +275,16 @@ void TPainterCanvas::DoGlyphs(const QPainterPath& device, TColor color,
     const QTransform world = FPainter->worldTransform();
     // Glyphs of one font in the same orientation and size go out as one run,
     // placed relative to the first: one text object in the PDF, not one each.
-    for (size_t first = 0; first < glyphs->size();) {
-        const TPlacedGlyph& lead = (*glyphs)[first];
+    for (size_t first = 0; first < glyphs.size();) {
+        const TPlacedGlyph& lead = glyphs[first];
         const QRawFont& font = RawFont(lead);
         const QTransform toLine = flip * lead.DesignToLogical;
         const QTransform fromLine = toLine.inverted();
         QList<quint32> indexes;
         QList<QPointF> positions;
         size_t next = first;
-        for (; next < glyphs->size(); ++next) {
-            const TPlacedGlyph& g = (*glyphs)[next];
+        for (; next < glyphs.size(); ++next) {
+            const TPlacedGlyph& g = glyphs[next];
             const QTransform& t = g.DesignToLogical;
             const QTransform& l = lead.DesignToLogical;
             if (next > first && (g.File != lead.File || g.FaceIndex != lead.FaceIndex || t.m11() != l.m11() ||
@@ -300,6 +303,7 @@ void TPainterCanvas::DoGlyphs(const QPainterPath& device, TColor color,
         first = next;
     }
     FPainter->restore();
+    return true;
 }
 
 } // namespace vellum

@@ -48,6 +48,7 @@ protected:
     bool DoImage(const QImage& image, const TDeviceImage& where) override;
     void DoClipChanged() override;
     void DoGlyphs(const QPainterPath& device, TColor color, const std::vector<TPlacedGlyph>* glyphs) override;
+    bool DoPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color) override;
 
 private:
     void Init();
