@@ -224,20 +224,25 @@ void TSimpleText::AddLine(TShapes& shapes, const TCharLayout& line, const TLineP
     for (qsizetype j = 0; j < line.Text.size() && size_t(j) < positions.size(); ++j) {
         const QChar c = line.Text[j];
         if (c == u'\t') continue;
-        const QPainterPath outline = engine.Outline(font, c.unicode());
-        if (outline.isEmpty()) continue;
         // Glyph units at the pen to line coordinates, then to the canvas.
         const QTransform toCanvas = QTransform::fromTranslate(positions[size_t(j)], 0) *
                                     (place.PerGlyph ? (*place.PerGlyph)[size_t(j)] : place.ToCanvas);
-        glyphs.addPath(toCanvas.map(outline));
         TGlyphSource source;
-        if (placeGlyphs && engine.GlyphSource(font, c.unicode(), source)) {
+        if (shapes.Outlines) {
+            const QPainterPath outline = engine.Outline(font, c.unicode());
+            if (outline.isEmpty()) continue;
+            glyphs.addPath(toCanvas.map(outline));
+            placeGlyphs = placeGlyphs && engine.GlyphSource(font, c.unicode(), source);
+        } else {
+            // Without outlines there is nothing left to draw a glyph with no file of its own.
+            placeGlyphs = placeGlyphs && engine.GlyphSource(font, c.unicode(), source);
+            if (!placeGlyphs) break;
+            if (source.Empty) continue;
+        }
+        if (placeGlyphs)
             shapes.Placed.push_back(TPlacedGlyph{source.File, source.Family, source.FaceIndex, source.Glyph,
                                                  source.UnitsPerEm, source.DesignToLine * toCanvas,
                                                  c.unicode()});
-        } else {
-            placeGlyphs = false;
-        }
     }
     const TFontStyles style = FFont->Style();
     if (decorations && (style & (fsUnderline | fsStrikeOut)) && line.InkRight > line.InkLeft) {
@@ -312,11 +317,13 @@ void TSimpleText::AddArcLines(TShapes& shapes, const TRect& frame, bool& placeGl
     }
 }
 
-TSimpleText::TShapes TSimpleText::Shapes(const TRect& frame, bool decorations, bool placeGlyphs) const {
+TSimpleText::TShapes TSimpleText::Shapes(const TRect& frame, bool decorations, bool placeGlyphs,
+                                         bool outlines) const {
     std::lock_guard guard(FLayoutLock);
     GetTextRect(frame, false);
     const int32_t h = LineHeight();
     TShapes shapes;
+    shapes.Outlines = outlines;
     shapes.Glyphs.setFillRule(Qt::WindingFill);
     shapes.Bands.setFillRule(Qt::WindingFill);
     if (FBulge != 0) {
@@ -355,6 +362,14 @@ QPainterPath TSimpleText::TextPath(const TRect& frame, bool decorations) const {
 }
 
 void TSimpleText::Draw(TCanvas& canvas, const TRect& frame, TColor color) const {
+    if (canvas.IsPrinter() && !canvas.HasAccessibleBits()) {
+        // A printer or PDF (not a band bitmap) that embeds every glyph's font needs no outlines.
+        const TShapes placed = Shapes(frame, true, true, false);
+        if (!placed.Placed.empty() && canvas.FillPlacedGlyphs(placed.Placed, color)) {
+            canvas.FillGlyphs(placed.Bands, color);
+            return;
+        }
+    }
     const TShapes shapes = Shapes(frame, true, canvas.IsPrinter());
     canvas.FillGlyphs(shapes.Glyphs, color, shapes.Placed.empty() ? nullptr : &shapes.Placed);
     canvas.FillGlyphs(shapes.Bands, color);

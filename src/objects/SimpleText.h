@@ -104,8 +104,10 @@ private:
         QPainterPath Glyphs;
         QPainterPath Bands;
         std::vector<TPlacedGlyph> Placed; // empty when some glyph has no font file of its own
+        // False leaves Glyphs empty: only the placed glyphs are wanted.
+        bool Outlines = true;
     };
-    TShapes Shapes(const TRect& frame, bool decorations, bool placeGlyphs) const;
+    TShapes Shapes(const TRect& frame, bool decorations, bool placeGlyphs, bool outlines = true) const;
     // Where a line goes: ToCanvas takes line coordinates (along, across) to logical ones,
     // or PerGlyph does so for each character; Positions replace the layout's pen positions.
     struct TLinePlacement {

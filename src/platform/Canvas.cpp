@@ -666,6 +666,10 @@ void TCanvas::FillGlyphs(const QPainterPath& logical, TColor color, const std::v
     DoGlyphs(device, color, glyphs);
 }
 
+bool TCanvas::FillPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color) {
+    return !FPathOpen && !glyphs.empty() && DoPlacedGlyphs(glyphs, color);
+}
+
 void TCanvas::DoGlyphs(const QPainterPath& device, TColor color, const std::vector<TPlacedGlyph>*) {
     const TBrush brush = FState.Brush;
     const TFillMode fillMode = FState.FillMode;

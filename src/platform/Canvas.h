@@ -284,6 +284,10 @@ public:
     // vector targets may embed them as text instead.
     void FillGlyphs(const QPainterPath& logical, TColor color,
                     const std::vector<TPlacedGlyph>* glyphs = nullptr);
+    // The glyphs as text of their font files, on targets that embed every
+    // one of them and outside an open path; false, and nothing drawn,
+    // elsewhere (the caller then fills their shapes).
+    bool FillPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color);
     // The logical-to-device mapping as a transformation, without rounding.
     QTransform DeviceTransform() const;
 
@@ -305,6 +309,11 @@ protected:
     // Glyphs in backend units; by default the shapes go to DoFigure as a
     // filled path rounded to units.
     virtual void DoGlyphs(const QPainterPath& device, TColor color, const std::vector<TPlacedGlyph>* glyphs);
+    // Glyphs as text of their fonts; false where the target cannot take them all.
+    virtual bool DoPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color) {
+        (void)glyphs, (void)color;
+        return false;
+    }
     virtual void DoSaved(int depth) {}
     virtual void DoRestored(int depth) {}
 

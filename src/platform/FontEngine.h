@@ -60,6 +60,8 @@ struct TGlyphSource {
     uint32_t Glyph = 0;
     double UnitsPerEm = 0;
     QTransform DesignToLine;
+    // Nothing to draw (a space): its outline is empty.
+    bool Empty = false;
 };
 
 // Japanese charset code of a face that covers the Japanese code page.

@@ -128,6 +128,8 @@ struct TFreeTypeFontEngine::TImpl {
     std::vector<TFamily> Families;
     QHash<QString, int> FamilyByName; // case-folded name -> family
     QHash<QString, QString> Resolved;
+    // Requested face -> family of the face it resolves to; asked for every glyph.
+    QHash<QString, int> MainFamily;
     QString SystemDefault;
     std::map<std::tuple<int, bool, bool>, std::unique_ptr<TLoadedFace>> Faces;
     std::map<QByteArray, std::unique_ptr<TLoadedFace>> FallbackFaces;
@@ -263,7 +265,10 @@ struct TFreeTypeFontEngine::TImpl {
     }
 
     TLoadedFace* MainFace(const TFontRequest& request) {
-        const int family = FamilyOf(ResolveName(request.Face));
+        auto known = MainFamily.constFind(request.Face);
+        const int family = known != MainFamily.constEnd()
+                               ? *known
+                               : *MainFamily.insert(request.Face, FamilyOf(ResolveName(request.Face)));
         return family < 0 ? nullptr : FaceOf(family, request.Bold, request.Italic);
     }
 
@@ -543,6 +548,7 @@ bool TFreeTypeFontEngine::GlyphSource(const TFontRequest& request, char32_t c, T
     source.Glyph = placed.Index;
     source.UnitsPerEm = placed.Face->Units;
     source.DesignToLine = placed.DesignToLine;
+    source.Empty = placed.Glyph->Empty;
     return true;
 }
 

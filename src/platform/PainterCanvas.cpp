@@ -190,6 +190,7 @@ TRect TPainterCanvas::DeviceRect() const {
 
 void TPainterCanvas::DoFigure(TFigureKind kind, const TDevicePath& path, bool fill, bool stroke) {
     if ((!fill && !stroke) || path.Empty()) return;
+    ApplyClip();
     const QPainterPath qpath = path.ToPainterPath(FillMode());
     const TDevicePen pen = DevicePen();
     const int unit = SubPixels();
@@ -247,6 +248,7 @@ bool TPainterCanvas::DoImage(const QImage& image, const TDeviceImage& where) {
     if (d.IsEmpty()) return true;
     const QRect dest(d.Left, d.Top, d.Width(), d.Height());
     const QRect source(where.Source.Left, where.Source.Top, where.Source.Width(), where.Source.Height());
+    ApplyClip();
     if (SupportsRasterOps()) {
         FPainter->setCompositionMode(ImageMode(CopyMode()));
         FPainter->drawImage(dest, image, source);
@@ -263,15 +265,16 @@ bool TPainterCanvas::DoImage(const QImage& image, const TDeviceImage& where) {
     return true;
 }
 
-void TPainterCanvas::DoClipChanged() {
-    // The clip is in device pixels.
-    if (SubPixels() > 1) FPainter->setWorldTransform(FBaseTransform);
-    const auto restore = qScopeGuard([this] {
-        if (SubPixels() > 1) ApplyUnitTransform();
-    });
+void TPainterCanvas::DoClipChanged() { FClipPending = true; }
+
+void TPainterCanvas::ApplyClip() {
+    if (!FClipPending) return;
+    FClipPending = false;
     if (ClipRegion() && !ClipPaths().empty()) {
         // Smoothed edges: the painter meets the shapes itself, inside the
-        // outer clip.
+        // outer clip (set in device pixels).
+        FPainterClipSet = false;
+        FPainter->setWorldTransform(FBaseTransform);
         FPainter->setClipping(true);
         if (FOuterClip) FPainter->setClipRegion(*FOuterClip);
         ApplyUnitTransform();
@@ -280,25 +283,34 @@ void TPainterCanvas::DoClipChanged() {
             FPainter->setClipPath(path, first ? Qt::ReplaceClip : Qt::IntersectClip);
             first = false;
         }
-    } else if (ClipRegion()) {
+        return;
+    }
+    std::optional<QRegion> clip = FOuterClip;
+    if (ClipRegion()) clip = FOuterClip ? ClipRegion()->intersected(*FOuterClip) : *ClipRegion();
+    if (FPainterClipSet && clip == FPainterClip) return;
+    // The region is in device pixels.
+    if (SubPixels() > 1) FPainter->setWorldTransform(FBaseTransform);
+    const auto restore = qScopeGuard([this] {
+        if (SubPixels() > 1) ApplyUnitTransform();
+    });
+    if (clip) {
         // Qt 6.4 ignores a clip region set while clipping is switched off
         // after an earlier clip; switching it on first makes it count.
         FPainter->setClipping(true);
-        FPainter->setClipRegion(FOuterClip ? ClipRegion()->intersected(*FOuterClip) : *ClipRegion());
-    } else if (FOuterClip) {
-        FPainter->setClipping(true);
-        FPainter->setClipRegion(*FOuterClip);
+        FPainter->setClipRegion(*clip);
     } else {
         FPainter->setClipping(false);
     }
+    FPainterClip = std::move(clip);
+    FPainterClipSet = true;
 }
 
 namespace {
 
 // Font files opened for embedding, once per thread (a raw font is not shared across threads).
 const QRawFont& RawFont(const TPlacedGlyph& glyph) {
-    thread_local QHash<QString, QRawFont> fonts;
-    const QString key = glyph.File + u'#' + QString::number(glyph.FaceIndex);
+    thread_local QHash<std::pair<QString, int>, QRawFont> fonts;
+    const std::pair<QString, int> key(glyph.File, glyph.FaceIndex);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         // The installed font by its family, so the PDF writer knows its file and embeds it; at
@@ -320,29 +332,55 @@ const QRawFont& RawFont(const TPlacedGlyph& glyph) {
 
 void TPainterCanvas::DoGlyphs(const QPainterPath& device, TColor color,
                               const std::vector<TPlacedGlyph>* glyphs) {
+    if (glyphs && DoPlacedGlyphs(*glyphs, color)) return;
+    ApplyClip();
+    FPainter->fillPath(device, ToQColor(color));
+}
+
+bool TPainterCanvas::DoPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color) {
     // Printers and PDF get the glyphs as text of an embedded font: selectable,
     // and far smaller than the shapes. The outlines are the same ones.
-    bool embed = FTarget == TCanvasTarget::ctPrinter && glyphs && !glyphs->empty();
-    for (size_t i = 0; embed && i < glyphs->size(); ++i) embed = RawFont((*glyphs)[i]).isValid();
-    if (!embed) {
-        FPainter->fillPath(device, ToQColor(color));
-        return;
-    }
+    bool embed = FTarget == TCanvasTarget::ctPrinter && !glyphs.empty();
+    for (size_t i = 0; embed && i < glyphs.size(); ++i) embed = RawFont(glyphs[i]).isValid();
+    if (!embed) return false;
+    ApplyClip();
     const QTransform toDevice = DeviceTransform();
     // Qt's glyph space has y down; the placements take design units with y up.
     const QTransform flip(1, 0, 0, -1, 0, 0);
     FPainter->save();
     FPainter->setPen(ToQColor(color));
     const QTransform world = FPainter->worldTransform();
-    for (const TPlacedGlyph& g : *glyphs) {
+    // Glyphs of one font in the same orientation and size go out as one run,
+    // placed relative to the first: one text object in the PDF, not one each.
+    for (size_t first = 0; first < glyphs.size();) {
+        const TPlacedGlyph& lead = glyphs[first];
+        const QRawFont& font = RawFont(lead);
+        const QTransform toLine = flip * lead.DesignToLogical;
+        const QTransform fromLine = toLine.inverted();
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        size_t next = first;
+        for (; next < glyphs.size(); ++next) {
+            const TPlacedGlyph& g = glyphs[next];
+            const QTransform& t = g.DesignToLogical;
+            const QTransform& l = lead.DesignToLogical;
+            if (next > first && (g.File != lead.File || g.FaceIndex != lead.FaceIndex || t.m11() != l.m11() ||
+                                 t.m12() != l.m12() || t.m21() != l.m21() || t.m22() != l.m22()))
+                break;
+            indexes << quint32(g.Glyph);
+            // Where the glyph's origin lands, in the first glyph's design units.
+            positions << fromLine.map(QPointF(t.dx(), t.dy()));
+        }
         QGlyphRun run;
-        run.setRawFont(RawFont(g));
-        run.setGlyphIndexes({quint32(g.Glyph)});
-        run.setPositions({QPointF(0, 0)});
-        FPainter->setWorldTransform(flip * g.DesignToLogical * toDevice * world);
+        run.setRawFont(font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        FPainter->setWorldTransform(toLine * toDevice * world);
         FPainter->drawGlyphRun(QPointF(0, 0), run);
+        first = next;
     }
     FPainter->restore();
+    return true;
 }
 
 } // namespace vellum

@@ -53,11 +53,14 @@ protected:
     bool DoImage(const QImage& image, const TDeviceImage& where) override;
     void DoClipChanged() override;
     void DoGlyphs(const QPainterPath& device, TColor color, const std::vector<TPlacedGlyph>* glyphs) override;
+    bool DoPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TColor color) override;
 
 private:
     void Init();
     // The painter's transformation from backend units.
     void ApplyUnitTransform();
+    // Gives the painter the canvas's clip before it draws.
+    void ApplyClip();
     // On a page device: the one copy of an image already drawn with the same
     // pixels, so a PDF embeds a picture repeated on every card only once.
     const QImage& Shared(const QImage& image);
@@ -69,6 +72,12 @@ private:
     QPagedPaintDevice* FPaged = nullptr;
     std::optional<QRegion> FOuterClip;
     QTransform FBaseTransform;
+    // A PDF writes every clip the painter is given into the page: the
+    // painter gets the clip only when something is drawn, and only when it
+    // differs from the one it has.
+    std::optional<QRegion> FPainterClip;
+    bool FPainterClipSet = false;
+    bool FClipPending = false;
     int FDpi = 0;
     std::unordered_multimap<size_t, QImage> FShared;
     qsizetype FSharedBytes = 0;

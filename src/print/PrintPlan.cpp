@@ -28,13 +28,19 @@ TPrintPlan BuildPrintPlan(const TPrintSpec& job, const TPlanSource& source, int3
     const int64_t slots = int64_t(last - first + 1) * labels;
     int32_t profile = first - 1;
     int64_t count = 0;
+    // Every sheet asks the same of the document: asked once per position.
+    std::vector<int> cardAt(size_t(cards), 0);
+    std::vector<bool> content(size_t(cards), false);
+    for (int j = 0; j < cards; ++j) {
+        const int i = source.CardAt ? source.CardAt(j) : j;
+        cardAt[size_t(j)] = i;
+        content[size_t(j)] = (source.HasContent && source.HasContent(i)) ||
+                             (job.PrintPaperImage && source.HasDesign && source.HasDesign(j));
+    }
     for (int s = 0; s < job.PageCount; ++s) {
         for (int j = 0; j < cards; ++j) {
-            const int i = source.CardAt ? source.CardAt(j) : j;
-            const bool selected = job.IsSelected(i);
-            const bool content = (source.HasContent && source.HasContent(i)) ||
-                                 (job.PrintPaperImage && source.HasDesign && source.HasDesign(j));
-            if (selected && content) {
+            const bool selected = job.IsSelected(cardAt[size_t(j)]);
+            if (selected && content[size_t(j)]) {
                 TPrintCell& cell = plan[size_t(s)][size_t(j)];
                 cell.Print =
                     job.FixedProfile || job.ProfilePerSheet || s + 1 < job.PageCount || count < slots;

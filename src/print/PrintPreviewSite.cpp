@@ -7,6 +7,8 @@
 #include "print/PrintPage.h"
 #include "render/CardRenderer.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <new>
 
@@ -34,6 +36,11 @@ QImage TPrintPreviewSite::RenderSheet(int sheet, int dpi, const TRect& printable
     context.Preview = true;
     context.Date = Document().LastPrint();
     TFaceInfo face;
+    ForgetDesigns();
+    const auto forget = qScopeGuard([this] {
+        ClearObjects();
+        ForgetDesigns();
+    });
     for (int j = 0; j < paper.FaceCount(); ++j) {
         LoadFace(sheet, j);
         TDOList objects;

@@ -84,8 +84,16 @@ void TPrintSite::LoadFace(int sheet, int card) {
     const TPrintCell cell = FPlan[size_t(sheet)][size_t(card)];
     if (!cell.Print) return;
     const TPaperInfo& paper = Paper();
+    const int documentCard = FBackSide ? BackSideCard(paper, card) : card;
+    auto design = FDesigns.find(documentCard);
+    if (design == FDesigns.end()) {
+        TOwnedDOList objects;
+        FDocument.LoadCard(documentCard, objects);
+        design = FDesigns.emplace(documentCard, std::move(objects)).first;
+    }
+    // A fresh copy per face: nothing one profile put in reaches the next card.
     TOwnedDOList list;
-    FDocument.LoadCard(FBackSide ? BackSideCard(paper, card) : card, list);
+    for (const TDrawObject* object : design->second) list.Give(CloneObject(*object)).SetName(object->Name());
     if (cell.Profile != -1 && OnProfile) OnProfile(list.View(), cell.Profile);
     const TRect placed = paper.FacePlacedRect(card);
     MoveBy(list, {placed.Left, placed.Top});
@@ -123,8 +131,10 @@ void TPrintSite::Execute(TPrintTarget& target) {
     target.Begin(FJobTitle);
     // Anything but a complete job is dropped, so no partial sheet or file is left.
     bool complete = false;
+    ForgetDesigns();
     const auto drop = qScopeGuard([&] {
         ClearObjects();
+        ForgetDesigns();
         if (!complete) target.Abort();
     });
     TCanvas& canvas = target.Canvas();

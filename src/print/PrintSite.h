@@ -11,6 +11,7 @@
 #include "print/PrintSpec.h"
 
 #include <functional>
+#include <map>
 
 namespace vellum {
 
@@ -76,6 +77,11 @@ public:
     // Frees every object on the site.
     void ClearObjects();
 
+protected:
+    // Drops the designs read so far: a job or a sheet shown reads the
+    // document afresh.
+    void ForgetDesigns() { FDesigns.clear(); }
+
 private:
     void PrintSheet(TPrintTarget& target, int sheet, TPoint deviceOffset);
     void PrintCard(TPrintTarget& target, int sheet, int card, TPoint deviceOffset);
@@ -87,6 +93,9 @@ private:
     const TPrintSpec& FJob;
     TPrintProfiles FProfiles;
     TPrintPlan FPlan;
+    // The document's cards as read for this job, by card index: each is
+    // read once, and every face printed gets a copy of its own.
+    std::map<int, TOwnedDOList> FDesigns;
     bool FBackSide = false;
     bool FAborted = false;
     int FBanding = 1;

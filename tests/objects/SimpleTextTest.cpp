@@ -267,47 +267,55 @@ QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A synthesised bold has no glyphs of its own file: it goes out as shapes.
 TEST_F(RealTextTest, PdfCarriesSelectableTextOfTheSameShapes) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "poppler-utils is not installed";
-    TSimpleText text;
-    text.Font().SetName(QStringLiteral("ＭＳ Ｐゴシック"));
-    text.Font().SetSize(14);
-    text.Text().SetItems({QStringLiteral("山田太郎 Taro Yamada")});
-    text.SetAngle(10);
-    QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELLUM_KEEP"));
-    const QString glyphs = dir.filePath("glyphs.pdf"), shapes = dir.filePath("shapes.pdf");
-    PrintToPdf(text, glyphs, false);
-    PrintToPdf(text, shapes, true);
-    if (!dir.autoRemove()) std::cerr << dir.path().toStdString() << "\n";
-    EXPECT_TRUE(RunTool("pdftotext", {"-raw", glyphs, "-"}).contains(QStringLiteral("Yamada")));
-    EXPECT_TRUE(RunTool("pdftotext", {"-raw", glyphs, "-"}).contains(QStringLiteral("山田太郎")));
-    EXPECT_LT(QFileInfo(glyphs).size() * 2, QFileInfo(shapes).size());
-    // Both rasterise to the same picture, up to the rasteriser's treatment of text edges.
-    RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", "-png", glyphs, dir.filePath("glyphs")});
-    RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", "-png", shapes, dir.filePath("shapes")});
-    const QImage a(dir.filePath("glyphs.png")), b(dir.filePath("shapes.png"));
-    ASSERT_FALSE(a.isNull());
-    ASSERT_EQ(a.size(), b.size());
-    auto inkOf = [](const QImage& image, QRect& box) {
-        int ink = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 128) {
-                    ++ink;
-                    box |= QRect(x, y, 1, 1);
-                }
-        return ink;
-    };
-    QRect boxA, boxB;
-    const int inkA = inkOf(a, boxA), inkB = inkOf(b, boxB);
-    EXPECT_GT(inkA, 10000);
-    EXPECT_NEAR(inkA, inkB, inkB / 20);
-    EXPECT_NEAR(boxA.left(), boxB.left(), 2);
-    EXPECT_NEAR(boxA.top(), boxB.top(), 2);
-    EXPECT_NEAR(boxA.right(), boxB.right(), 2);
-    EXPECT_NEAR(boxA.bottom(), boxB.bottom(), 2);
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        TSimpleText text;
+        text.Font().SetName(QStringLiteral("ＭＳ Ｐゴシック"));
+        text.Font().SetSize(14);
+        if (bold) text.Font().SetStyle(fsBold);
+        text.Text().SetItems({QStringLiteral("山田太郎 Taro Yamada")});
+        text.SetAngle(10);
+        QTemporaryDir dir;
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELLUM_KEEP"));
+        const QString glyphs = dir.filePath("glyphs.pdf"), shapes = dir.filePath("shapes.pdf");
+        PrintToPdf(text, glyphs, false);
+        PrintToPdf(text, shapes, true);
+        if (!dir.autoRemove()) std::cerr << dir.path().toStdString() << "\n";
+        const QString words = RunTool("pdftotext", {"-raw", glyphs, "-"});
+        EXPECT_EQ(words.contains(QStringLiteral("Yamada")), !bold);
+        EXPECT_EQ(words.contains(QStringLiteral("山田太郎")), !bold);
+        if (!bold) {
+            EXPECT_LT(QFileInfo(glyphs).size() * 2, QFileInfo(shapes).size());
+        }
+        // Both rasterise to the same picture, up to the rasteriser's treatment of text edges.
+        RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", "-png", glyphs, dir.filePath("glyphs")});
+        RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", "-png", shapes, dir.filePath("shapes")});
+        const QImage a(dir.filePath("glyphs.png")), b(dir.filePath("shapes.png"));
+        ASSERT_FALSE(a.isNull());
+        ASSERT_EQ(a.size(), b.size());
+        auto inkOf = [](const QImage& image, QRect& box) {
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        ++ink;
+                        box |= QRect(x, y, 1, 1);
+                    }
+            return ink;
+        };
+        QRect boxA, boxB;
+        const int inkA = inkOf(a, boxA), inkB = inkOf(b, boxB);
+        EXPECT_GT(inkA, 10000);
+        EXPECT_NEAR(inkA, inkB, inkB / 20);
+        EXPECT_NEAR(boxA.left(), boxB.left(), 2);
+        EXPECT_NEAR(boxA.top(), boxB.top(), 2);
+        EXPECT_NEAR(boxA.right(), boxB.right(), 2);
+        EXPECT_NEAR(boxA.bottom(), boxB.bottom(), 2);
+    }
 }
 
 // Renders the vertical sample the way a card shows it, 4 pixels per unit.

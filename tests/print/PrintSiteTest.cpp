@@ -402,6 +402,73 @@ TEST_F(PrintSiteTest, EachPlannedCardShowsItsProfileFromTheDatabase) {
     EXPECT_EQ(shown(bySheet, 1, 0), QStringLiteral("三郎"));
 }
 
+// The card is read once per job and copied for every face: nothing one
+// profile leaves behind (a text, a frame grown to a long name) reaches the
+// next card, whatever order the faces are loaded in.
+TEST_F(PrintSiteTest, EveryMergedCardStartsFromTheCardAsDesigned) {
+    SetPaper(false, 0);
+    Doc.SetSeparatelyDesign(false);
+    TOwnedDOList card;
+    auto& name = card.Give(std::make_unique<TLOTextMeishiV3>());
+    name.SetRect({60, 200, 300, 320});
+    name.SetAutoSize(true);
+    name.SetFieldNo(2);
+    name.SetBaseText(QStringLiteral("見本"));
+    auto& phone = card.Give(std::make_unique<TLOTextMeishiV3>());
+    phone.SetRect({60, 400, 700, 460});
+    phone.SetFieldNo(31);
+    phone.SetAddedText(QStringLiteral("TEL "));
+    Doc.SaveCard(0, card);
+    const struct {
+        const char* Name;
+        const char* Phone;
+        QStringList Lines; // of the phone text
+    } people[] = {{"一郎左衛門之助", "", {QStringLiteral("TEL ")}},
+                  {"", "03-1111", {QStringLiteral("TEL 03-1111")}},
+                  {"三郎", "", {QStringLiteral("TEL ")}}};
+    TProfileDB2 db;
+    db.SetFileName(PathOf(QStringLiteral("people.mdp")));
+    db.Open();
+    for (const auto& person : people) {
+        TProfileInfo2 p;
+        p.Clear();
+        p.SetValue(1, QString::fromUtf8(person.Name));
+        p.SetValue(30, QString::fromUtf8(person.Phone));
+        db.Add(p);
+    }
+    TPrintSpec job;
+    job.AllFaces = true;
+    job.FirstProfile = 1;
+    job.LastProfile = 3;
+    job.PageCount = RequiredSheets(job, 10, 0);
+    TPrintSite site(Doc, nullptr, job, DatabaseProfiles(db, job));
+    const auto texts = [&site](int position) {
+        site.LoadFace(0, position);
+        TDOList objects;
+        site.AllObjects(objects);
+        std::vector<TLOTextMeishiV3*> found;
+        for (TDrawObject* object : objects)
+            if (auto* text = dynamic_cast<TLOTextMeishiV3*>(object)) found.push_back(text);
+        return found;
+    };
+    std::vector<TRect> frames(3);
+    for (const int k : {2, 0, 1, 2}) {
+        SCOPED_TRACE(k);
+        const std::vector<TLOTextMeishiV3*> shown = texts(k);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0]->BaseText(), QString::fromUtf8(people[k].Name));
+        EXPECT_EQ(shown[1]->Text().Items(), people[k].Lines);
+        const TRect placed = Doc.Paper()->FacePlacedRect(k);
+        const TRect frame = OffsetRect(shown[0]->FrameRect(), -placed.Left, -placed.Top);
+        if (!frames[size_t(k)].IsEmpty()) {
+            EXPECT_EQ(frame, frames[size_t(k)]);
+        }
+        frames[size_t(k)] = frame;
+    }
+    // The long name grew its frame; the short one after it did not keep that size.
+    EXPECT_GT(frames[0].Width(), frames[2].Width());
+}
+
 TEST(PhasedProgress, InnerPhasesDivideTheStepOfThePhaseAroundThem) {
     TPhasedProgressBase progress;
     progress.BeginPhase(1, 4);
