@@ -491,7 +491,10 @@ void TfrmMain::SelectPaper() {
         dialog.SetDocument(d.SeparatelyDesign() ? paper->FaceCount() : 1,
                            [this](int card) { return FSession->CardHasObjects(card); });
     }
-    if (dialog.exec() != QDialog::Accepted) return;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // A catalogue merged from the chooser may bring other printer rules.
+    *FPrinterSetting = TPaperPrintSetting::FromCatalogue(*catalogue);
+    if (!accepted) return;
     std::unique_ptr<TPaperInfo> paper = dialog.Paper();
     // Both sheets take the paper with its records; the back follows the front.
     FSession->SetFrontAndBackPaper(*paper, dialog.SeparatelyDesign());

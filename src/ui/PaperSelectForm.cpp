@@ -17,8 +17,8 @@
 #include "render/CardRenderer.h"
 #include "ui/EditPurposeForm.h"
 #include "ui/NameListEditForm.h"
-#include "ui/PaperDesign.h"
 #include "ui/PaperCatalogueCommands.h"
+#include "ui/PaperDesign.h"
 #include "ui/PaperPicker.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/StringsEditorForm.h"
@@ -547,7 +547,8 @@ void TfrmPaperSelect::BuildMaintenanceMenu(QMenu& menu) {
     const auto item = [&](const char* name, const QString& caption, auto action) {
         connect(entry(name, caption), &QAction::triggered, this, action);
     };
-    item("actUpdateInfo", QStringLiteral("更新情報(&U)..."), [this] { ShowPaperUpdateInfo(this, FCatalogue); });
+    item("actUpdateInfo", QStringLiteral("更新情報(&U)..."),
+         [this] { ShowPaperUpdateInfo(this, FCatalogue); });
     item("actMergePapers", QStringLiteral("用紙情報のマージ(&M)..."), [this] {
         const QString kept = SelectedName();
         const QString group = FGroup->currentText();
