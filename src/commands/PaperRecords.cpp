@@ -7,21 +7,6 @@
 #include "paper/PapersV2.h"
 
 namespace vellum {
-namespace {
-
-// The catalogue's storage of pre-printed designs.
-const QString kPaperImages = QStringLiteral("PaperImages");
-
-template <typename T>
-std::unique_ptr<T> FindKind(const TPapersV2& catalogue, const QString& base, const QString& paperName) {
-    std::unique_ptr<TExtraPaperInfo> info = catalogue.FindExtraInfo(base, paperName);
-    auto* kind = dynamic_cast<T*>(info.get());
-    if (!kind) return nullptr;
-    info.release();
-    return std::unique_ptr<T>(kind);
-}
-
-} // namespace
 
 TPaperRecords::TPaperRecords() = default;
 TPaperRecords::~TPaperRecords() = default;
@@ -33,7 +18,7 @@ TPaperRecords TPaperRecords::Find(const TPapers& catalogue, const QString& paper
     const auto* v2 = dynamic_cast<const TPapersV2*>(&catalogue);
     if (!v2) return records;
     records.Extra = v2->FindExPaperInfo(paperName);
-    records.Image = FindKind<TImagePaperInfo>(*v2, kPaperImages, paperName);
+    records.Image = v2->FindImagePaperInfo(paperName);
     records.Card = v2->FindMeishiInfo(paperName);
     return records;
 }
