@@ -264,15 +264,16 @@ TEST_F(FieldPageTest, RemembersItsChoicesForTheNextOpening) {
     EXPECT_EQ(existing.FieldIndexChosen(), 1);
 }
 
-TEST_F(FieldPageTest, TheSpecialSettingHidesTheSample) {
+// The expert setting (stored as "Special") leaves the sample out.
+TEST_F(FieldPageTest, TheExpertSettingHidesTheSample) {
     TProfileInfo2 profile;
     profile.SetValue(1, QStringLiteral("山田 太郎"));
     TLOTextMeishiV3 text;
     text.SetFieldNo(2);
-    for (const bool special : {false, true}) {
-        FFrame->WriteBool(QStringLiteral("Special"), special);
+    for (const bool expert : {false, true}) {
+        FFrame->WriteBool(QStringLiteral("Special"), expert);
         TfrmProfileField dialog(text, &profile);
-        EXPECT_EQ(dialog.Sample()->text(), special ? QString() : QStringLiteral("山田 太郎")) << special;
+        EXPECT_EQ(dialog.Sample()->text(), expert ? QString() : QStringLiteral("山田 太郎")) << expert;
     }
 }
 
