@@ -272,9 +272,10 @@ TEST_F(BatchPrintTest, ACsvFileWhoseFirstLineNamesTheFieldsIsMergedFromItsSecond
         if (c.Noted)
             EXPECT_EQ(r.Err,
                       Path(c.Csv) + QStringLiteral(" の1行目を項目名として読みました (データとして読むには "
-                                                   "--no-titles を指定してください)\n"));
+                                                   "--no-titles を指定してください)\n"))
+                << r.Err.toStdString();
         else
-            EXPECT_EQ(r.Err, QString());
+            EXPECT_EQ(r.Err, QString()) << r.Err.toStdString();
         const QString page = PageText(out, 1);
         if (page.isEmpty()) continue;
         EXPECT_TRUE(page.startsWith(c.FirstCard)) << page.toStdString();
@@ -305,12 +306,13 @@ TEST_F(BatchPrintTest, MergingIntoChosenCardsSpendsProfilesOnThoseCardsOnly) {
              QStringLiteral("--per-card"), QStringLiteral("1")});
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
     // Two cards a sheet for twelve people.
-    EXPECT_EQ(r.Out, QStringLiteral("%1 に 6 枚印刷しました (シート 1、プロフィール 1〜12)\n").arg(out));
+    EXPECT_EQ(r.Out, QStringLiteral("%1 に 6 枚印刷しました (シート 1、プロフィール 1〜12)\n").arg(out))
+        << r.Out.toStdString();
     EXPECT_TRUE(Read(QStringLiteral("chosen.pdf")).contains("/Count 6"));
     const QString first = PageText(out, 1), last = PageText(out, 6);
     if (first.isEmpty()) return;
-    EXPECT_EQ(first.simplified(), QStringLiteral("社員1 社員2"));
-    EXPECT_EQ(last.simplified(), QStringLiteral("社員11 社員12"));
+    EXPECT_EQ(first.simplified(), QStringLiteral("社員1 社員2")) << first.toStdString();
+    EXPECT_EQ(last.simplified(), QStringLiteral("社員11 社員12")) << last.toStdString();
 }
 
 TEST_F(BatchPrintTest, AJobThatPrintsNothingFailsAndWritesNoFile) {
@@ -321,7 +323,8 @@ TEST_F(BatchPrintTest, AJobThatPrintsNothingFailsAndWritesNoFile) {
     EXPECT_EQ(r.Code, 1);
     EXPECT_EQ(r.Out, QString());
     EXPECT_EQ(r.Err, Document + QStringLiteral(" のシート 1 の印刷するカードには何も配置されていないため、"
-                                               "印刷するものがありません\n"));
+                                               "印刷するものがありません\n"))
+        << r.Err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
     // Frames alone are something to print.
     r = Run({QStringLiteral("print"), Document, QStringLiteral("--pdf"), out, QStringLiteral("--cards"),
