@@ -26,7 +26,8 @@ namespace {
 const QString kSynopsis = QStringLiteral(
     "print FILE --pdf OUT.pdf [--sheet N] [--count N] [--cards all|N,N-M] [--cut none|dotted|crop|cross] "
     "[--frame] [--paper-image] [--offset X,Y] [--banding 0|1|2] "
-    "[--profiles DB | --csv FILE [--map-by-title]] [--first N] [--last M] [--per-card K | --per-sheet K] "
+    "[--profiles DB | --csv FILE [--map-by-title | --no-titles]] [--first N] [--last M] "
+    "[--per-card K | --per-sheet K] "
     "[--selected]");
 
 [[noreturn]] void Bad(const QString& option, const QString& value) {
@@ -65,14 +66,29 @@ TCutLineKind CutKindOf(const QString& text) {
 // The merge options; none given prints the profile the document shows.
 struct TMergeOptions {
     QString Database, Csv;
-    bool MapByTitle = false;
+    // A CSV file's first line is read as field names when it looks like
+    // them; these force the one or the other.
+    bool MapByTitle = false, NoTitles = false;
     std::optional<QString> First, Last, PerCard, PerSheet;
     bool Merging() const { return !Database.isEmpty() || !Csv.isEmpty(); }
 };
 
+// Whether the first line of a CSV file names the fields, told on err when
+// it was found rather than asked for.
+bool ReadsTitles(const TMergeOptions& merge, TCSVData& data, QTextStream& err) {
+    if (merge.MapByTitle) return true;
+    if (merge.NoTitles || data.Count() == 0 || !IsTitleLine(data.Row(0).Items())) return false;
+    err << Format(QStringLiteral("%s の1行目を項目名として読みました (データとして読むには --no-titles を"
+                                 "指定してください)"),
+                  merge.Csv)
+        << '\n';
+    return true;
+}
+
 // The database a merge reads: the one named, or the CSV file's records
 // imported into a temporary one under dir.
-void OpenMergeDatabase(TProfileDB2& db, const TMergeOptions& merge, const QTemporaryDir& dir) {
+void OpenMergeDatabase(TProfileDB2& db, const TMergeOptions& merge, const QTemporaryDir& dir,
+                       QTextStream& err) {
     if (!merge.Csv.isEmpty()) {
         if (!QFileInfo(merge.Csv).isFile())
             throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), merge.Csv));
@@ -81,10 +97,12 @@ void OpenMergeDatabase(TProfileDB2& db, const TMergeOptions& merge, const QTempo
         TCSVData data;
         LoadCSVFile(data, merge.Csv);
         TCSVImportOptions options;
-        if (merge.MapByTitle) {
+        if (ReadsTitles(merge, data, err)) {
             options.SkipFirstLine = true;
             options.Mapping = MappingByTitle(data.Count() > 0 ? data.Row(0).Items() : QStringList());
         }
+        const std::vector<int> unclosed = UnclosedQuoteLines(data, options);
+        if (!unclosed.empty()) err << UnclosedQuoteNote(merge.Csv, unclosed) << '\n';
         db.SetFileName(dir.filePath(QStringLiteral("merge.mdp")));
         db.Open();
         ImportProfiles(db, data, options);
@@ -119,6 +137,8 @@ int SetUpMerge(TPrintSpec& job, const TMergeOptions& merge, TProfileDB2& db, int
         merge.PerSheet ? IntegerOf(QStringLiteral("--per-sheet"), *merge.PerSheet, 1, 100) : 1;
     job.LabelsPerProfile =
         merge.PerCard ? IntegerOf(QStringLiteral("--per-card"), *merge.PerCard, 1, 100) : 1;
+    // Cards left out take no profile, as the dialog's "印刷ラベルだけカウント" does.
+    job.CountSelectedOnly = !job.ProfilePerSheet && !job.AllFaces;
     job.FirstProfile = merge.First ? IntegerOf(QStringLiteral("--first"), *merge.First, 1, available) : 1;
     job.LastProfile = merge.Last
                           ? IntegerOf(QStringLiteral("--last"), *merge.Last, job.FirstProfile, available)
@@ -126,7 +146,7 @@ int SetUpMerge(TPrintSpec& job, const TMergeOptions& merge, TProfileDB2& db, int
     return RequiredSheets(job, cards, available);
 }
 
-int Print(const QStringList& args, QTextStream& out) {
+int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList files;
     QString pdf, sheetText = QStringLiteral("1"), countText = QStringLiteral("1"),
                  cardsText = QStringLiteral("all"), cutText = QStringLiteral("none"), offsetText;
@@ -154,6 +174,8 @@ int Print(const QStringList& args, QTextStream& out) {
             merge.Csv = value(i);
         else if (a == QStringLiteral("--map-by-title"))
             merge.MapByTitle = true;
+        else if (a == QStringLiteral("--no-titles"))
+            merge.NoTitles = true;
         else if (a == QStringLiteral("--first"))
             merge.First = value(i);
         else if (a == QStringLiteral("--last"))
@@ -190,10 +212,16 @@ int Print(const QStringList& args, QTextStream& out) {
     if (!merge.Database.isEmpty() && !merge.Csv.isEmpty())
         throw Exception(QStringLiteral("--profiles と --csv は同時に指定できません (") + kSynopsis + u')');
     const bool mergeOption = merge.First || merge.Last || merge.PerCard || merge.PerSheet ||
-                             merge.MapByTitle || job.SelectedProfilesOnly;
+                             merge.MapByTitle || merge.NoTitles || job.SelectedProfilesOnly;
     if (mergeOption && !merge.Merging())
         throw Exception(QStringLiteral("差し込み印刷には --profiles か --csv を指定してください (") +
                         kSynopsis + u')');
+    if ((merge.MapByTitle || merge.NoTitles) && merge.Csv.isEmpty())
+        throw Exception(QStringLiteral("--map-by-title と --no-titles は --csv と指定してください (") +
+                        kSynopsis + u')');
+    if (merge.MapByTitle && merge.NoTitles)
+        throw Exception(QStringLiteral("--map-by-title と --no-titles は同時に指定できません (") + kSynopsis +
+                        u')');
     if (countGiven && merge.Merging())
         throw Exception(
             QStringLiteral("差し込み印刷の枚数はプロフィールの件数で決まります: --count は指定できません"));
@@ -210,7 +238,7 @@ int Print(const QStringList& args, QTextStream& out) {
     QTemporaryDir mergeDir;
     TProfileDB2 db;
     if (merge.Merging()) {
-        OpenMergeDatabase(db, merge, mergeDir);
+        OpenMergeDatabase(db, merge, mergeDir, err);
         job.PageCount = SetUpMerge(job, merge, db, paper->FaceCount());
     } else {
         job.PageCount = IntegerOf(QStringLiteral("--count"), countText, 1, 9999);
@@ -230,8 +258,15 @@ int Print(const QStringList& args, QTextStream& out) {
                     : frame     ? frame->ReadInteger(QStringLiteral("Banding"), 1)
                                 : 1);
     site.SetJobTitle(session.PrintTitle());
+    // An empty file reported as printed would be found out only at the printer.
+    const bool marks = job.PrintFrame || job.CutLineKind != TCutLineKind::clkNone;
+    if (site.Plan().empty() || (!marks && !PlanPrintsCards(site.Plan())))
+        throw Exception(Format(QStringLiteral("%s のシート %d の印刷するカードには何も配置されていないため、"
+                                              "印刷するものがありません"),
+                               files[0], sheet + 1));
     TPdfPrintTarget target(pdf);
     site.Execute(target);
+    if (!QFileInfo::exists(pdf)) throw Exception(Format(QStringLiteral("%s を書き出せませんでした"), pdf));
     if (merge.Merging())
         out << Format(QStringLiteral("%s に %d 枚印刷しました (シート %d、プロフィール %d〜%d)"), pdf,
                       job.PageCount, sheet + 1, job.FirstProfile, job.LastProfile)
@@ -248,7 +283,9 @@ void AddPrintCommand(TBatchTool& tool) {
     tool.AddCommand(QStringLiteral("print"), kSynopsis,
                     QStringLiteral(
                         "シート N (1〜) を PDF ファイルに印刷します (カード、枚数、切り取り線、枠線、"
-                        "位置補正、印刷方式、プロフィールファイルか CSV からの差し込みを指定できます)"),
+                        "位置補正、印刷方式、プロフィールファイルか CSV からの差し込みを指定できます。"
+                        "CSV の1行目が項目名ならそのとおりに読み、--cards では印刷するカードだけが"
+                        "プロフィールを使います)"),
                     Print);
 }
 

@@ -84,7 +84,7 @@ int List(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
-int Import(const QStringList& args, QTextStream& out) {
+int Import(const QStringList& args, QTextStream& out, QTextStream& err) {
     const TArguments a = Parse(args, {"--skip-first", "--map-by-title", "--clear"});
     if (a.Files.size() != 1) Usage();
     TCSVData data;
@@ -96,10 +96,12 @@ int Import(const QStringList& args, QTextStream& out) {
         options.Mapping = MappingByTitle(data.Count() > 0 ? data.Row(0).Items() : QStringList());
     TProfileDB2 db;
     OpenDB(db, a.DB);
+    const std::vector<int> unclosed = UnclosedQuoteLines(data, options);
     const int added = ImportProfiles(db, data, options);
     const int count = db.Count();
     db.Close();
     out << Format(QStringLiteral("%d 件のプロフィールを読み込みました (全 %d 件)"), added, count) << '\n';
+    if (!unclosed.empty()) err << UnclosedQuoteNote(a.Files[0], unclosed) << '\n';
     return 0;
 }
 
@@ -125,11 +127,11 @@ void AddProfileCommands(TBatchTool& tool) {
                     QStringLiteral(
                         "プロフィールデータの一覧、CSV形式での入力と出力 (--db の既定はプログラムの"
                         "プロフィールファイル)"),
-                    [](const QStringList& args, QTextStream& out) {
+                    [](const QStringList& args, QTextStream& out, QTextStream& err) {
                         if (args.isEmpty()) Usage();
                         const QString sub = args[0];
                         if (sub == QStringLiteral("list")) return List(args.mid(1), out);
-                        if (sub == QStringLiteral("import")) return Import(args.mid(1), out);
+                        if (sub == QStringLiteral("import")) return Import(args.mid(1), out, err);
                         if (sub == QStringLiteral("export")) return Export(args.mid(1), out);
                         Usage();
                     });

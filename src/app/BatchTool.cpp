@@ -10,6 +10,13 @@ namespace vellum {
 
 void TBatchTool::AddCommand(const QString& name, const QString& synopsis, const QString& description,
                             THandler handler) {
+    AddCommand(name, synopsis, description,
+               TNotingHandler([handler = std::move(handler)](const QStringList& args, QTextStream& out,
+                                                             QTextStream&) { return handler(args, out); }));
+}
+
+void TBatchTool::AddCommand(const QString& name, const QString& synopsis, const QString& description,
+                            TNotingHandler handler) {
     FCommands.push_back({name, synopsis, description, std::move(handler)});
 }
 
@@ -44,9 +51,15 @@ int TBatchTool::Run(const QStringList& given, QTextStream& out, QTextStream& err
     }
     for (const auto& c : FCommands) {
         if (c.Name != arguments[0]) continue;
+        // Notes are held back until the command succeeds: a failure is its one line.
+        QString notes;
+        QTextStream noted(&notes);
         try {
-            int code = c.Handler(arguments.mid(1), out);
+            int code = c.Handler(arguments.mid(1), out, noted);
             out.flush();
+            noted.flush();
+            if (code == 0) err << notes;
+            err.flush();
             return code;
         } catch (const Exception& e) {
             out.flush();

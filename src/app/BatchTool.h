@@ -15,9 +15,14 @@ class TBatchTool {
 public:
     // Returns the exit code; raise an exception for a one-line error.
     using THandler = std::function<int(const QStringList& args, QTextStream& out)>;
+    // One that also tells the user something on err, one line each; the
+    // lines reach standard error only when it succeeds.
+    using TNotingHandler = std::function<int(const QStringList& args, QTextStream& out, QTextStream& err)>;
 
     void AddCommand(const QString& name, const QString& synopsis, const QString& description,
                     THandler handler);
+    void AddCommand(const QString& name, const QString& synopsis, const QString& description,
+                    TNotingHandler handler);
     // Runs the command line (without the program name); the frame's settings
     // stay read-only unless it starts with --settings.
     int Run(const QStringList& arguments, QTextStream& out, QTextStream& err);
@@ -26,7 +31,7 @@ public:
 private:
     struct TCommand {
         QString Name, Synopsis, Description;
-        THandler Handler;
+        TNotingHandler Handler;
     };
     std::vector<TCommand> FCommands;
 };

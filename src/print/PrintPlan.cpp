@@ -58,6 +58,12 @@ TPrintPlan BuildPrintPlan(const TPrintSpec& job, const TPlanSource& source, int3
     return plan;
 }
 
+bool PlanPrintsCards(const TPrintPlan& plan) {
+    return std::any_of(plan.begin(), plan.end(), [](const std::vector<TPrintCell>& sheet) {
+        return std::any_of(sheet.begin(), sheet.end(), [](const TPrintCell& cell) { return cell.Print; });
+    });
+}
+
 int RequiredSheets(const TPrintSpec& job, int cards, int selectedProfiles) {
     if (job.FixedProfile) return job.PageCount;
     int64_t n = job.SelectedProfilesOnly ? selectedProfiles : int64_t(job.LastProfile) - job.FirstProfile + 1;

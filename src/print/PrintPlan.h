@@ -46,6 +46,9 @@ void EffectiveProfileRange(const TPrintSpec& job, int selectedProfiles, int32_t&
 // first..last (1-based) as EffectiveProfileRange gives them.
 TPrintPlan BuildPrintPlan(const TPrintSpec& job, const TPlanSource& source, int32_t first, int32_t last);
 
+// Some card of some sheet is printed.
+bool PlanPrintsCards(const TPrintPlan& plan);
+
 // The sheets the dialog's choices need: PageCount with a fixed profile;
 // when merging, enough sheets for every profile (0 when no profile or no
 // card counts).

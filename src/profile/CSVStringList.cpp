@@ -15,7 +15,8 @@ bool NeedsQuotes(const QString& field) {
 
 } // namespace
 
-QStringList ParseCSVLine(QStringView line) {
+QStringList ParseCSVLine(QStringView line, bool* unclosedQuote) {
+    if (unclosedQuote) *unclosedQuote = false;
     // The reader stops at a NUL: past it nothing would ever move on.
     const qsizetype nul = line.indexOf(QChar(0));
     if (nul >= 0) line = line.left(nul);
@@ -30,6 +31,7 @@ QStringList ParseCSVLine(QStringView line) {
         QString field;
         if (line[p] == u'"') {
             ++p;
+            bool closed = false;
             while (p < n) {
                 if (line[p] == u'"') {
                     if (p + 1 < n && line[p + 1] == u'"') {
@@ -38,10 +40,12 @@ QStringList ParseCSVLine(QStringView line) {
                         continue;
                     }
                     ++p;
+                    closed = true;
                     break;
                 }
                 field += line[p++];
             }
+            if (!closed && unclosedQuote) *unclosedQuote = true;
         } else {
             const qsizetype start = p;
             while (p < n && line[p].unicode() >= 32 && line[p] != u',') ++p;

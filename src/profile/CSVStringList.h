@@ -16,7 +16,8 @@ namespace vellum {
 // in double quotes may hold anything (two quotes stand for one; an
 // unterminated quote runs to the end), a plain field ends at a comma or a
 // control character, a NUL ends the line, and a final comma adds no field.
-QStringList ParseCSVLine(QStringView line);
+// unclosedQuote, when given, tells whether a quoted field ran to the end.
+QStringList ParseCSVLine(QStringView line, bool* unclosedQuote = nullptr);
 // The line of fields: a field holding a character 0-32, a quote or a comma
 // is quoted with inner quotes doubled; a single empty field is "".
 QString CSVLine(const QStringList& fields);

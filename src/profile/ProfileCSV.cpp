@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vellum {
 namespace {
@@ -46,6 +47,13 @@ QStringList ImportedRow(const QStringList& fields, const TCSVImportOptions& opti
     return row;
 }
 
+// The data lines an import reads, and the file's line number of data line i:
+// with the title kept apart the data starts on the file's second line.
+int FirstImportedLine(const TCSVData& data, const TCSVImportOptions& options) {
+    return options.SkipFirstLine && !data.HasTitle() ? 1 : 0;
+}
+int FileLineOf(const TCSVData& data, int i) { return i + (data.HasTitle() ? 2 : 1); }
+
 } // namespace
 
 const QStringList& CSVFieldNames() { return ProfileSearchFieldNames(); }
@@ -64,6 +72,17 @@ std::vector<int> MappingByTitle(const QStringList& firstLine) {
     return mapping;
 }
 
+bool IsTitleLine(const QStringList& fields) {
+    const QStringList& names = CSVFieldNames();
+    int given = 0, named = 0;
+    for (const QString& field : fields) {
+        if (field.isEmpty()) continue;
+        ++given;
+        if (names.contains(field, Qt::CaseInsensitive)) ++named;
+    }
+    return given == 1 ? named == 1 : named >= 2 && 2 * named >= given;
+}
+
 void LoadCSVFile(TCSVData& data, const QString& fileName, std::optional<TCSVEncoding> force) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -80,17 +99,41 @@ void LoadCSVFile(TCSVData& data, const QString& fileName, std::optional<TCSVEnco
 
 void CheckImportable(TCSVData& data, const TCSVImportOptions& options) {
     const QStringList& names = CSVFieldNames();
-    const int first = options.SkipFirstLine && !data.HasTitle() ? 1 : 0;
-    for (int i = first; i < data.Count(); ++i) {
+    for (int i = FirstImportedLine(data, options); i < data.Count(); ++i) {
         const QStringList row = ImportedRow(ParseCSVLine(data.Lines().Strings(i)), options);
         for (int k = 0; k < row.size(); ++k) {
             const int bad = FirstUnstorable(row[k], TCSVEncoding::Cp932);
             if (bad < 0) continue;
             throw ECSVDataBase(Format(QStringLiteral("%d行目の「%s」にプロフィールに保存できない文字「%s」が"
                                                      "あります。\r\n読み込みを中止しました。"),
-                                      i + 1, names[k], CharacterAt(row[k], bad)));
+                                      FileLineOf(data, i), names[k], CharacterAt(row[k], bad)));
         }
     }
+}
+
+std::vector<int> UnclosedQuoteLines(TCSVData& data, const TCSVImportOptions& options, int rows) {
+    const int first = FirstImportedLine(data, options);
+    const int end = int(std::min<int64_t>(data.Count(), int64_t(first) + std::max(0, rows)));
+    std::vector<int> lines;
+    for (int i = first; i < end; ++i) {
+        bool unclosed = false;
+        ParseCSVLine(data.Lines().Strings(i), &unclosed);
+        if (unclosed) lines.push_back(FileLineOf(data, i));
+    }
+    return lines;
+}
+
+QString UnclosedQuoteNote(const QString& fileName, const std::vector<int>& lines) {
+    if (lines.empty()) return {};
+    // A broken file may have thousands: the first ten tell where to look.
+    constexpr size_t kListed = 10;
+    QStringList numbers;
+    for (size_t i = 0; i < std::min(lines.size(), kListed); ++i) numbers << QString::number(lines[i]);
+    const QString more =
+        lines.size() > kListed ? Format(QStringLiteral("ほか%d行"), int(lines.size() - kListed)) : QString();
+    return Format(QStringLiteral("%s の %s行目%sの引用符が閉じていません（引用符から行末までを1つの項目として"
+                                 "読み込みました）"),
+                  fileName, numbers.join(QStringLiteral("、")), more);
 }
 
 int ImportProfiles(TProfileDB2& db, TCSVData& data, const TCSVImportOptions& options,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,6 +29,11 @@ constexpr int kCSVFieldCount = 55;
 // Entry k (profile field k + 1): the first column of the line whose text is
 // that field's name without regard to case, else unmapped.
 std::vector<int> MappingByTitle(const QStringList& firstLine);
+// The line names profile fields, as the export with titles writes it or a
+// foreign file's header: at least two of its non-empty fields are field
+// names (compared as MappingByTitle does) and they are at least half of
+// them, or its only field is one. A line of data rarely holds two names.
+bool IsTitleLine(const QStringList& fields);
 
 // Reads a whole file: UTF-8 when it starts with a byte-order mark or when
 // forced, cp932 otherwise. Raises EFOpenError naming the file.
@@ -44,6 +50,12 @@ struct TCSVImportOptions {
 // database cannot store (a character the code page lacks), before anything
 // is imported.
 void CheckImportable(TCSVData& data, const TCSVImportOptions& options);
+// The file's line numbers (1-based) of the lines the import reads, at most
+// the first rows of them, whose quoted field has no closing quote: such a
+// field is read to the end of its line.
+std::vector<int> UnclosedQuoteLines(TCSVData& data, const TCSVImportOptions& options, int rows = INT_MAX);
+// What the user is told of those lines, naming the file; empty for none.
+QString UnclosedQuoteNote(const QString& fileName, const std::vector<int>& lines);
 // Appends every line as a new profile (new identity, no pictures), after
 // clearing the database when asked. Lines stored before a cancellation stay.
 // Returns the number of profiles added.

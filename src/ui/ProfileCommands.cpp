@@ -63,6 +63,15 @@ void TProfileCommands::Report(const std::exception& error) const {
                              e ? e->Message() : QString::fromUtf8(error.what()));
 }
 
+void TProfileCommands::ReportImport(const QString& fileName, int added,
+                                    const std::vector<int>& unclosed) const {
+    TAppFrame* frame = AppFrame();
+    if (!frame) return;
+    QString text = Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), fileName, added);
+    if (!unclosed.empty()) text += QStringLiteral("\r\n") + UnclosedQuoteNote(fileName, unclosed);
+    frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, text);
+}
+
 bool TProfileCommands::ImportCSV() {
     TFileDialogRequest request;
     request.Title = QStringLiteral("CSVデータの読み込み");
@@ -85,10 +94,14 @@ bool TProfileCommands::ImportCSV() {
     progress.show();
     if (OnProgress) OnProgress(progress);
     bool ok = true;
+    const TCSVImportOptions options{dialog.SkipFirstLine(), dialog.ClearFirst(), dialog.Mapping()};
     try {
-        ImportProfiles(FDB, data, {dialog.SkipFirstLine(), dialog.ClearFirst(), dialog.Mapping()},
-                       {[&progress](int done, int total) { progress.SetProgress(done, total); },
-                        [&progress] { return progress.Cancelled(); }});
+        const int added =
+            ImportProfiles(FDB, data, options,
+                           {[&progress](int done, int total) { progress.SetProgress(done, total); },
+                            [&progress] { return progress.Cancelled(); }});
+        progress.hide();
+        ReportImport(QFileInfo(answer.FileName).fileName(), added, UnclosedQuoteLines(data, options, added));
     } catch (const std::exception& e) {
         ok = false;
         progress.hide();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -44,6 +45,8 @@ public:
 
 private:
     void Report(const std::exception& error) const;
+    // How many profiles came in, and the lines whose quote was not closed.
+    void ReportImport(const QString& fileName, int added, const std::vector<int>& unclosed) const;
 
     QWidget* FWindow;
     IFileDialogs& FDialogs;

@@ -4,11 +4,13 @@
 #include "app/StartupRegistrations.h"
 #include "appframe/AppFrame.h"
 #include "appframe/StartupMacros.h"
+#include "base/Cp932.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "objects/LORect.h"
 #include "objects/LOTextMeishi.h"
 #include "paper/MatrixPaperInfo.h"
+#include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
 
@@ -95,6 +97,17 @@ protected:
         QTextStream o(&out), e(&err);
         const int code = tool.Run(args, o, e);
         return {code, out, err};
+    }
+    void Write(const QString& rel, const QByteArray& bytes) const {
+        QFile file(Path(rel));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // A CSV file of one name a line.
+    void WriteNames(const QString& rel, const QString& prefix, int count) const {
+        QString text;
+        for (int i = 1; i <= count; ++i) text += QStringLiteral("%1%2\r\n").arg(prefix).arg(i);
+        Write(rel, cp932::Encode(text));
     }
     QByteArray Read(const QString& rel) const {
         QFile file(Path(rel));
@@ -198,6 +211,126 @@ TEST_F(BatchPrintTest, MergesTheProfilesOfADatabaseOrACsvFileOnePerCard) {
         EXPECT_EQ(failed.Err.count(u'\n'), 1) << failed.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(bad));
+}
+
+TEST_F(BatchPrintTest, ACsvFileWhoseFirstLineNamesTheFieldsIsMergedFromItsSecondLine) {
+    {
+        TProfileDB2 db;
+        db.SetFileName(Path(QStringLiteral("staff.mdp")));
+        db.Open();
+        for (int i = 1; i <= 3; ++i) {
+            TProfileInfo2 p;
+            p.Clear();
+            p.SetValue(1, QStringLiteral("社員%1").arg(i));
+            db.Add(p);
+        }
+        ExportProfiles(db, Path(QStringLiteral("export.csv")), {true, TCSVEncoding::Cp932});
+    }
+    Write(QStringLiteral("foreign.csv"),
+          cp932::Encode(QStringLiteral("会社名,氏名,メモ\r\nA社,田中,x\r\nB社,中村,y\r\n")));
+    WriteNames(QStringLiteral("data.csv"), QStringLiteral("社員"), 2);
+    const struct {
+        const char* What;
+        QString Csv;
+        QStringList Options;
+        QString FirstCard, Absent;
+        bool Noted;
+    } cases[] = {
+        {"our export with titles",
+         QStringLiteral("export.csv"),
+         {},
+         QStringLiteral("社員1"),
+         QStringLiteral("氏名"),
+         true},
+        {"a foreign header",
+         QStringLiteral("foreign.csv"),
+         {},
+         QStringLiteral("田中"),
+         QStringLiteral("氏名"),
+         true},
+        {"data from the first line",
+         QStringLiteral("data.csv"),
+         {},
+         QStringLiteral("社員1"),
+         QStringLiteral("見本"),
+         false},
+        {"titles read as data",
+         QStringLiteral("export.csv"),
+         {QStringLiteral("--no-titles")},
+         QStringLiteral("氏名"),
+         QStringLiteral("見本"),
+         false},
+    };
+    const QString out = Path(QStringLiteral("titles.pdf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TRun r = Run(QStringList{QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), out,
+                                       QStringLiteral("--csv"), Path(c.Csv), QStringLiteral("--per-card"),
+                                       QStringLiteral("1")} +
+                           c.Options);
+        ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+        if (c.Noted)
+            EXPECT_EQ(r.Err,
+                      Path(c.Csv) + QStringLiteral(" の1行目を項目名として読みました (データとして読むには "
+                                                   "--no-titles を指定してください)\n"))
+                << r.Err.toStdString();
+        else
+            EXPECT_EQ(r.Err, QString()) << r.Err.toStdString();
+        const QString page = PageText(out, 1);
+        if (page.isEmpty()) continue;
+        EXPECT_TRUE(page.startsWith(c.FirstCard)) << page.toStdString();
+        EXPECT_FALSE(page.contains(c.Absent)) << page.toStdString();
+    }
+    // Titles cannot be both forced and refused, nor asked of a database.
+    const QStringList bad[] = {
+        {QStringLiteral("--csv"), Path(QStringLiteral("data.csv")), QStringLiteral("--no-titles"),
+         QStringLiteral("--map-by-title")},
+        {QStringLiteral("--profiles"), Path(QStringLiteral("staff.mdp")), QStringLiteral("--no-titles")},
+    };
+    for (const QStringList& options : bad) {
+        const TRun r = Run(QStringList{QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"),
+                                       Path(QStringLiteral("bad.pdf"))} +
+                           options);
+        EXPECT_EQ(r.Code, 1) << options.join(u' ').toStdString();
+        EXPECT_EQ(r.Err.count(u'\n'), 1) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("bad.pdf"))));
+}
+
+TEST_F(BatchPrintTest, MergingIntoChosenCardsSpendsProfilesOnThoseCardsOnly) {
+    WriteNames(QStringLiteral("people.csv"), QStringLiteral("社員"), 12);
+    const QString out = Path(QStringLiteral("chosen.pdf"));
+    const TRun r =
+        Run({QStringLiteral("print"), MergeDocument, QStringLiteral("--pdf"), out, QStringLiteral("--csv"),
+             Path(QStringLiteral("people.csv")), QStringLiteral("--cards"), QStringLiteral("1,4"),
+             QStringLiteral("--per-card"), QStringLiteral("1")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    // Two cards a sheet for twelve people.
+    EXPECT_EQ(r.Out, QStringLiteral("%1 に 6 枚印刷しました (シート 1、プロフィール 1〜12)\n").arg(out))
+        << r.Out.toStdString();
+    EXPECT_TRUE(Read(QStringLiteral("chosen.pdf")).contains("/Count 6"));
+    const QString first = PageText(out, 1), last = PageText(out, 6);
+    if (first.isEmpty()) return;
+    EXPECT_EQ(first.simplified(), QStringLiteral("社員1 社員2")) << first.toStdString();
+    EXPECT_EQ(last.simplified(), QStringLiteral("社員11 社員12")) << last.toStdString();
+}
+
+TEST_F(BatchPrintTest, AJobThatPrintsNothingFailsAndWritesNoFile) {
+    // Only card 1 of this document holds anything.
+    const QString out = Path(QStringLiteral("empty.pdf"));
+    TRun r = Run({QStringLiteral("print"), Document, QStringLiteral("--pdf"), out, QStringLiteral("--cards"),
+                  QStringLiteral("2-3")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Out, QString());
+    EXPECT_EQ(r.Err, Document + QStringLiteral(" のシート 1 の印刷するカードには何も配置されていないため、"
+                                               "印刷するものがありません\n"))
+        << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    // Frames alone are something to print.
+    r = Run({QStringLiteral("print"), Document, QStringLiteral("--pdf"), out, QStringLiteral("--cards"),
+             QStringLiteral("2-3"), QStringLiteral("--frame")});
+    EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out));
 }
 
 TEST_F(BatchPrintTest, BadInputIsOneLineAndExitCodeOneAndLeavesNoFile) {

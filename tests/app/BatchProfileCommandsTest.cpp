@@ -104,6 +104,19 @@ TEST_F(BatchProfileTest, ImportExportAndListWorkOnTheProgramsDatabaseByDefault) 
     EXPECT_TRUE(f.readAll().startsWith(cp932::Encode(QStringLiteral("山田,やまだ,"))));
 }
 
+TEST_F(BatchProfileTest, AnImportSaysHowManyCameInAndWhichLinesLeftAQuoteOpen) {
+    const QString csv = Path(QStringLiteral("quotes.csv"));
+    WriteFile(csv, cp932::Encode(QStringLiteral("山田,\"東京都\r\n港区\",x\r\n鈴木\r\n\"佐藤\r\n")));
+    const QString db = Path(QStringLiteral("quotes.mdp"));
+    const TRun r = Run({"profiles", "import", "--db", db, csv});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, QStringLiteral("4 件のプロフィールを読み込みました (全 4 件)\n"));
+    EXPECT_EQ(r.Err,
+              csv + QStringLiteral(" の 1、4行目の引用符が閉じていません（引用符から行末までを1つの項目"
+                                   "として読み込みました）\n"));
+    EXPECT_EQ(Names(db), (QStringList{"山田", "港区\"", "鈴木", "佐藤"}));
+}
+
 TEST_F(BatchProfileTest, BadInputIsOneLineAndExitCodeOne) {
     const QString damaged = Path(QStringLiteral("damaged.mdp"));
     WriteFile(damaged, "not a database");

@@ -53,6 +53,7 @@ TEST(CSVLine, ParsingSkipsControlsAndNeverRunsAway) {
     const struct {
         QString Line;
         QStringList Fields;
+        bool Unclosed = false;
     } cases[] = {
         {"a\tb", {"a", "b"}},
         {",,", {"", ""}},
@@ -61,7 +62,8 @@ TEST(CSVLine, ParsingSkipsControlsAndNeverRunsAway) {
         {"\"a\"\"b\",c", {"a\"b", "c"}},
         {"\"a\"b,c", {"a", "b", "c"}},
         // An unterminated quote runs to the end of the line.
-        {"x,\"open, still open", {"x", "open, still open"}},
+        {"x,\"open, still open", {"x", "open, still open"}, true},
+        {"\"a\"\"", {"a\""}, true},
         // A NUL ends the line (the reader would otherwise stand still there).
         {QString("a,b") + QChar(0) + QString(",c"), {"a", "b"}},
         {QString(QChar(0)) + "a", {}},
@@ -69,7 +71,9 @@ TEST(CSVLine, ParsingSkipsControlsAndNeverRunsAway) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line.toStdString());
-        EXPECT_EQ(ParseCSVLine(c.Line), c.Fields);
+        bool unclosed = !c.Unclosed;
+        EXPECT_EQ(ParseCSVLine(c.Line, &unclosed), c.Fields);
+        EXPECT_EQ(unclosed, c.Unclosed);
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <numeric>
+
 using namespace vellum;
 
 namespace {
@@ -176,6 +178,65 @@ TEST_F(ProfileCSVTest, CharactersAFileCannotHoldAreReportedByNameBeforeAnythingI
     // The code page keeps it as it was.
     EXPECT_EQ(ExportProfiles(DB, out, {false, TCSVEncoding::Cp932}), 1);
     EXPECT_TRUE(ReadFile(out).contains(QByteArray("\x82\xA0\xFF", 3)));
+}
+
+TEST(ProfileCSVTitles, AFirstLineNamingFieldsIsATitleLine) {
+    const struct {
+        const char* What;
+        QStringList Fields;
+        bool Title;
+    } cases[] = {
+        {"the export's titles", CSVFieldNames(), true},
+        {"a foreign header", {"No.", "氏名", "会社名", "TEL", "メモ"}, true},
+        {"names in another case", {"company name", "", "E-MAIL"}, true},
+        {"one named column", {"氏名"}, true},
+        {"data", {"山田太郎", "やまだたろう", "", "03-1234-5678"}, false},
+        {"data holding one name", {"山田", "FAX", "03-1234-5678"}, false},
+        {"two names among many values", {"a", "b", "c", "d", "TEL", "FAX"}, false},
+        {"one value", {"山田"}, false},
+        {"an empty line", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsTitleLine(c.Fields), c.Title) << c.What;
+}
+
+TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine) {
+    const QString file = Tmp.filePath(QStringLiteral("quotes.csv"));
+    // Line 2 opens a quote the next line closes: a field over two lines, which
+    // a CSV file of lines cannot hold.
+    WriteFile(file, cp932::Encode(QStringLiteral("氏名,住所１\r\n山田,\"東京都\r\n港区\",x\r\n鈴木,大阪\r\n"
+                                                 "\"佐藤\r\n")));
+    TCSVData data;
+    LoadCSVFile(data, file);
+    TCSVImportOptions options;
+    options.SkipFirstLine = true;
+    options.Mapping = MappingByTitle(data.Row(0).Items());
+    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{2, 5}));
+    EXPECT_EQ(ImportProfiles(DB, data, options), 4);
+    // The title is now kept apart: the numbers are still the file's.
+    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{2, 5}));
+    EXPECT_EQ(UnclosedQuoteLines(data, options, 3), std::vector<int>{2}) << "only the rows imported";
+    const QStringList expected[] = {{"山田", "東京都"}, {"港区\"", "x"}, {"鈴木", "大阪"}, {"佐藤", ""}};
+    ASSERT_EQ(DB.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        TProfileInfo2 p;
+        DB.ReadHeader(i, p);
+        EXPECT_EQ((QStringList{p.GetValue(1), p.GetValue(6)}), expected[i]) << i;
+    }
+    // Without the title line the numbering is the same.
+    TCSVData plain;
+    LoadCSVFile(plain, file);
+    EXPECT_EQ(UnclosedQuoteLines(plain, {}), (std::vector<int>{2, 5}));
+
+    EXPECT_EQ(UnclosedQuoteNote(QStringLiteral("a.csv"), {2, 5}),
+              QStringLiteral("a.csv の 2、5行目の引用符が閉じていません（引用符から行末までを1つの項目として"
+                             "読み込みました）"));
+    std::vector<int> many(12);
+    std::iota(many.begin(), many.end(), 1);
+    EXPECT_TRUE(
+        UnclosedQuoteNote(QStringLiteral("a.csv"), many)
+            .startsWith(QStringLiteral("a.csv の 1、2、3、4、5、6、7、8、9、10行目ほか2行の引用符が閉じて"
+                                       "いません")));
+    EXPECT_EQ(UnclosedQuoteNote(QStringLiteral("a.csv"), {}), QString());
 }
 
 } // namespace

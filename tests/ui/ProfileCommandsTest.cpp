@@ -181,6 +181,24 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
     EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("一"));
 }
 
+TEST_F(ProfileCommandsTest, TheImportSaysHowManyCameInAndWhichLinesLeftAQuoteOpen) {
+    const QString csv = Path(QStringLiteral("quotes.csv"));
+    WriteFile(csv, cp932::Encode(QStringLiteral("氏名\r\n山田\r\n\"鈴木\r\n佐藤\r\n")));
+    Dialogs.Answers.push_back({true, csv, 1});
+    Commands().RunImportDialog = [](TfrmCSVImport& dialog) {
+        dialog.SkipFirstBox().setChecked(true);
+        dialog.ClearBox().setChecked(false);
+        return true;
+    };
+    ASSERT_TRUE(Commands().ImportCSV());
+    EXPECT_EQ(Names(), (QStringList{"山田", "鈴木", "佐藤"}));
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_EQ(Shown.back().Text,
+              QStringLiteral(
+                  "quotes.csvから3件のプロフィールを読み込みました。\r\nquotes.csv の 3行目の引用符が"
+                  "閉じていません（引用符から行末までを1つの項目として読み込みました）"));
+}
+
 TEST_F(ProfileCommandsTest, TheManagerHandsTheChosenProfileToTheDocument) {
     ASSERT_TRUE(Window->Action(QStringLiteral("actProfileManager"))->isEnabled());
     AddNamed(QStringLiteral("一"));
