@@ -18,9 +18,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     vellum::RegisterStartupClasses();
     vellum::RegisterStartupDesigners();
-    vellum::InstallStartupServices();
     vellum::TAppFrame frame;
     vellum::LoadStartupMacros(frame);
+    // After the frame, as in the window program: the services read its settings.
+    vellum::InstallStartupServices();
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Messages that would be boxes in the program are lines on standard error.

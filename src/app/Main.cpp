@@ -95,9 +95,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<vellum::TPapersV2> catalogue;
     vellum::TStartupSteps steps;
     steps.RegisterPictureFormats = [] { vellum::InstallStartupServices(); };
-    steps.InstallPurposeValidator = [] {
-        vellum::InstallPurposeValidator(std::make_unique<vellum::TCDLabelPurposeValidator>());
-    };
     steps.OpenPaperCatalogue = [&catalogue](const QString& fileName) {
         auto papers = std::make_unique<vellum::TPapersV2>();
         papers->Open(fileName, false);

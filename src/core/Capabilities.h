@@ -61,6 +61,15 @@ public:
     virtual void SetThroughPoint(TPoint p) = 0;
 };
 
+// A bent object (the text) whose bend straightens while it is near zero;
+// the curve ghost switches it on for the drag of the bend handle.
+class IDOStraightSnap {
+public:
+    static constexpr TGUID IID = MakeGUID("{D20C08DA-6472-4F59-B0CA-2A769C69EC7F}");
+    virtual ~IDOStraightSnap() = default;
+    virtual void SetStraightSnap(bool snap) = 0;
+};
+
 class IDOBlend {
 public:
     static constexpr TGUID IID = MakeGUID("{D90DA153-766D-432A-B181-4694F94ABED2}");

@@ -53,6 +53,7 @@ TRect Inflate(const TRect& r, int32_t d) { return {r.Left - d, r.Top - d, r.Righ
 
 void SetBlendPainter(TBlendPainter painter) { GBlendPainter = painter; }
 TBlendPainter BlendPainter() { return GBlendPainter; }
+TPaintFailureReporter PaintFailureReporter() { return GPaintFailureReporter; }
 void SetPaintFailureReporter(TPaintFailureReporter reporter) { GPaintFailureReporter = reporter; }
 
 const TClassInfo& TDrawObject::StaticClass() {

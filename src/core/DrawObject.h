@@ -45,6 +45,7 @@ TBlendPainter BlendPainter();
 // Installed by the program; without one the failure is only shown.
 using TPaintFailureReporter = void (*)(const TDrawObject& object, const std::exception* error);
 void SetPaintFailureReporter(TPaintFailureReporter reporter);
+TPaintFailureReporter PaintFailureReporter();
 
 class TDrawObject : public TGraphicControl {
     VELLUM_CLASS(TDrawObject)

@@ -243,4 +243,8 @@ void TLOCreator::SetAddedObjectRecorder(TAddedObjectRecorder recorder) {
 
 void TLOCreator::SetPicturePaster(TPicturePaster paster) { PicturePaster() = std::move(paster); }
 
+bool TLOCreator::HasAddedObjectRecorder() { return bool(AddedObjectRecorder()); }
+
+bool TLOCreator::HasPicturePaster() { return bool(PicturePaster()); }
+
 } // namespace vellum

@@ -31,6 +31,8 @@ public:
     // Installed by the undo history and the picture kinds; empty until then.
     static void SetAddedObjectRecorder(TAddedObjectRecorder recorder);
     static void SetPicturePaster(TPicturePaster paster);
+    static bool HasAddedObjectRecorder();
+    static bool HasPicturePaster();
 };
 
 } // namespace vellum

@@ -1,11 +1,11 @@
 #pragma once
-// What kinds of drawing objects built on top of the document need from it:
-// a fix-up as a card's object is read, the lists that are stored as an
-// empty card, and the profile field a bound object refers to (renumbered
-// when a document of the older field layout is loaded). Each kind installs
-// its hooks at start-up; the document knows no kind by name.
+// What kinds of drawing objects built on top of the document need from it
+// beyond their capabilities (IDOCardRead fixes an object up in place,
+// IDOProfileField renumbers its field): replacing an object or inserting
+// others as a card is read, and the lists that are stored as an empty card.
+// A kind that needs them installs its hooks at start-up; the document knows
+// no kind by name.
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace vellum {
@@ -22,9 +22,6 @@ struct TCardObjectHooks {
     std::function<void(TLabelData& doc, int card, TOwnedDOList& list, TDrawObject*& object)> Loaded;
     // True for a list whose card is stored empty.
     std::function<bool(const TDOList& list)> StoresNothing;
-    // The field number an object is bound to, none for other objects.
-    std::function<std::optional<int>(const TDrawObject& object)> ProfileField;
-    std::function<void(TDrawObject& object, int fieldNo)> SetProfileField;
 };
 
 // Returns an id for RemoveCardObjectHooks. Hooks apply in the order added.

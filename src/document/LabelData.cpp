@@ -8,6 +8,7 @@
 #include "base/Stream.h"
 #include "base/StringList.h"
 #include "core/Capabilities.h"
+#include "core/CardRead.h"
 #include "core/CompressedStream.h"
 #include "core/DOGroup.h"
 #include "core/DOList.h"
@@ -15,6 +16,7 @@
 #include "core/DocStorage.h"
 #include "core/DocStream.h"
 #include "core/ObjectHelpers.h"
+#include "core/ProfilePicture.h"
 #include "document/CardObjectHooks.h"
 #include "document/DataInfo.h"
 #include "document/Grid.h"
@@ -186,21 +188,18 @@ int FieldNoOfNewerLayout(int fieldNo) {
 
 // Renumbers the bound objects of a list, group members included; true when
 // any changed.
-bool RenumberProfileFields(const TDOList& objects, const std::vector<TCardObjectHooks>& hooks) {
+bool RenumberProfileFields(const TDOList& objects) {
     bool changed = false;
     for (TDrawObject* object : objects) {
         if (auto* group = dynamic_cast<TDOGroup*>(object))
-            changed |= RenumberProfileFields(TDOList(group->Members()), hooks);
-        for (const TCardObjectHooks& hook : hooks) {
-            if (!hook.ProfileField || !hook.SetProfileField) continue;
-            const std::optional<int> fieldNo = hook.ProfileField(*object);
-            if (!fieldNo) continue;
-            const int next = FieldNoOfNewerLayout(*fieldNo);
-            if (next != *fieldNo) {
-                hook.SetProfileField(*object, next);
-                changed = true;
-            }
-            break;
+            changed |= RenumberProfileFields(TDOList(group->Members()));
+        auto* bound = object->Capability<IDOProfileField>();
+        if (!bound) continue;
+        const int fieldNo = bound->GetProfileField();
+        const int next = FieldNoOfNewerLayout(fieldNo);
+        if (next != fieldNo) {
+            bound->SetProfileField(next);
+            changed = true;
         }
     }
     return changed;
@@ -618,20 +617,31 @@ void TLabelData::LoadCard(int i, TOwnedDOList& list) {
         throw EReadError(Format(QStringLiteral("シート「%s」のカード %d を読み込めません (%s)"), F->SheetName,
                                 i + 1, MessageOf(error)));
     }
+    TCardReadFacts facts;
+    facts.Card = i;
+    facts.OpenTime = F->OpenTime;
+    facts.LastPrint = F->LastPrint;
+    facts.LastSave = F->LastSave;
+    TFaceInfo faceInfo;
+    const TRect face = F->Paper ? F->Paper->FacePlacedRect(i) : TRect{};
+    if (F->Paper) {
+        F->Paper->GetFaceInfo(i, faceInfo);
+        facts.Face = &faceInfo;
+        facts.FaceWidth = face.Width();
+        facts.FaceHeight = face.Height();
+    }
     // Each object is fixed up as it joins: what a fix-up inserts is never
     // fixed up as if it had been read.
     const std::vector<TCardObjectHooks> hooks = InstalledCardObjectHooks();
     TOwnedDOList loaded;
     for (std::unique_ptr<TDrawObject>& owned : taken.TakeAll()) {
         TDrawObject* object = &loaded.Give(std::move(owned));
+        if (auto* read = object->Capability<IDOCardRead>()) read->CardRead(facts);
         for (const TCardObjectHooks& hook : hooks)
             if (hook.Loaded && object) hook.Loaded(*this, i, loaded, object);
     }
     // Coordinates inside a card are relative to its placed rectangle.
-    if (F->Paper) {
-        const TRect face = F->Paper->FacePlacedRect(i);
-        if (!face.IsEmpty()) KeepObjectsInside(loaded, TRect{0, 0, face.Width(), face.Height()});
-    }
+    if (!face.IsEmpty()) KeepObjectsInside(loaded, TRect{0, 0, face.Width(), face.Height()});
     for (std::unique_ptr<TDrawObject>& object : loaded.TakeAll()) list.Give(std::move(object));
 }
 
@@ -837,9 +847,7 @@ void TLabelData::Upgrade() {
 
 void TLabelData::RenumberProfileFields() {
     // Every sheet: the cards of all sheets bind the same profile.
-    const std::vector<TCardObjectHooks> hooks = InstalledCardObjectHooks();
-    RewriteEveryCard(
-        [&hooks](TOwnedDOList& objects) { return vellum::RenumberProfileFields(objects, hooks); });
+    RewriteEveryCard([](TOwnedDOList& objects) { return vellum::RenumberProfileFields(objects); });
 }
 
 // --- document-wide values

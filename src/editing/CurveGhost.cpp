@@ -1,5 +1,6 @@
 #include "editing/CurveGhost.h"
 
+#include "core/CurveUtil.h"
 #include "core/DrawObject.h"
 #include "editing/DrawSite.h"
 #include "editing/Snap.h"
@@ -12,11 +13,6 @@
 namespace vellum {
 
 namespace {
-
-TCurveGeometry& Geometry() {
-    static TCurveGeometry geometry;
-    return geometry;
-}
 
 constexpr double Pi = std::numbers::pi;
 
@@ -35,10 +31,6 @@ TPoint Reflected(TPoint delta, TPoint s, TPoint e) {
 
 } // namespace
 
-void SetCurveGeometry(const TCurveGeometry& geometry) { Geometry() = geometry; }
-
-const TCurveGeometry& CurveGeometry() { return Geometry(); }
-
 TCurveGhost::TCurveGhost(TDrawObject& object, int handleIndex, const QString& caption)
     : TUniversalGhost(object, handleIndex, caption) {}
 
@@ -54,15 +46,14 @@ void TCurveGhost::Start(TPoint point) {
 }
 
 void TCurveGhost::Move(TShiftState shift, TPoint delta) {
-    const TCurveGeometry& g = Geometry();
     // A bent text straightens near zero, except while it is wrapped round the card's centre.
     const bool wrapping = HandleIndex() == BulgeHandle && EffectiveMoveMode(MoveMode(), shift).CircumMove;
-    if (g.SetStraightSnap) g.SetStraightSnap(Clone(), !wrapping);
+    if (auto* snap = Clone().Capability<IDOStraightSnap>()) snap->SetStraightSnap(!wrapping);
     if (HandleIndex() == BulgeHandle)
         MoveBulge(shift, delta);
     else
         MoveEnd(shift, delta);
-    if (g.SetStraightSnap) g.SetStraightSnap(Clone(), false);
+    if (auto* snap = Clone().Capability<IDOStraightSnap>()) snap->SetStraightSnap(false);
 }
 
 void TCurveGhost::MoveEnd(TShiftState shift, TPoint delta) {
@@ -102,17 +93,16 @@ void TCurveGhost::MoveEnd(TShiftState shift, TPoint delta) {
 void TCurveGhost::MoveBulge(TShiftState shift, TPoint delta) {
     auto* curve = Clone().Capability<IDOCurve>();
     if (!curve) return;
-    const TCurveGeometry& g = Geometry();
-    const bool arcMode = EffectiveMoveMode(MoveMode(), shift).CircumMove && g.ArcFromPoints && g.ArcPoints;
+    const bool arcMode = EffectiveMoveMode(MoveMode(), shift).CircumMove;
     TPoint p{FM.X + delta.X, FM.Y + delta.Y};
     TDrawSite* site = Site();
     if (!arcMode) {
         if (delta.X != 0 || delta.Y != 0) p = SnapPoint(p);
-        if (site && g.BulgeFromPoints && g.BulgeMidPoint) {
+        if (site) {
             // No deeper than the card is small.
             const int32_t limit = std::min(site->LogWidth(), site->LogHeight());
-            const int32_t bulge = g.BulgeFromPoints(FS, p, FE);
-            if (std::abs(bulge) > limit) p = g.BulgeMidPoint(FS, FE, bulge < 0 ? -limit : limit);
+            const int32_t bulge = BulgeFromPoints(FS, p, FE);
+            if (std::abs(bulge) > limit) p = BulgeMidPoint(FS, FE, bulge < 0 ? -limit : limit);
         }
         curve->SetStartPoint(FS);
         curve->SetEndPoint(FE);
@@ -124,7 +114,7 @@ void TCurveGhost::MoveBulge(TShiftState shift, TPoint delta) {
     const double h = std::max(50.0, std::hypot(double(p.X - c.X), double(p.Y - c.Y)));
     // The arc's record runs with increasing angles: from S or, bent the
     // other way, from E.
-    TArcRecord arc = g.ArcFromPoints(FS, FM, FE);
+    TArc arc = ArcFromPoints(FS, FM, FE);
     const auto raised = [](double angle, double from) {
         while (angle < from) angle += 2 * Pi;
         return angle;
@@ -132,16 +122,16 @@ void TCurveGhost::MoveBulge(TShiftState shift, TPoint delta) {
     const double middle = std::atan2(double(FM.Y - arc.Centre.Y), double(FM.X - arc.Centre.X));
     const bool reversed =
         raised(middle, arc.StartAngle) > raised(arc.EndAngle, arc.StartAngle) && arc.Radius >= 1;
-    if (reversed) arc = g.ArcFromPoints(FE, FM, FS);
+    if (reversed) arc = ArcFromPoints(FE, FM, FS);
     const double start = arc.StartAngle;
     const double end = raised(arc.EndAngle, start);
     const double half = arc.Radius < 1 || arc.Radius > 7999
                             ? std::hypot(double(FS.X - FE.X), double(FS.Y - FE.Y)) / 2
                             : arc.Radius * (end - start) / 2;
     const double direction = std::atan2(double(p.Y - c.Y), double(p.X - c.X));
-    TArcRecord wrapped{c, RoundI(h), direction - half / h, direction + half / h};
+    const TArc wrapped{c, RoundI(h), direction - half / h, direction + half / h};
     TPoint s, m, e;
-    g.ArcPoints(wrapped, s, m, e);
+    ArcPoints(wrapped, s, m, e);
     curve->SetStartPoint(reversed ? e : s);
     curve->SetEndPoint(reversed ? s : e);
     curve->SetThroughPoint(p);

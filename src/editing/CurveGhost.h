@@ -7,26 +7,6 @@
 
 namespace vellum {
 
-// The arc geometry of the curve kinds, installed by them: the bulge of the
-// arc from p through m to q, the middle point of the arc over p-q with a
-// bulge, the arc through three points and its start, middle and end points.
-struct TArcRecord {
-    TPoint Centre;
-    int32_t Radius = 0;
-    double StartAngle = 0;
-    double EndAngle = 0;
-};
-struct TCurveGeometry {
-    int32_t (*BulgeFromPoints)(TPoint p, TPoint m, TPoint q) = nullptr;
-    TPoint (*BulgeMidPoint)(TPoint p, TPoint q, int32_t bulge) = nullptr;
-    TArcRecord (*ArcFromPoints)(TPoint p, TPoint q, TPoint r) = nullptr;
-    void (*ArcPoints)(const TArcRecord& arc, TPoint& start, TPoint& middle, TPoint& end) = nullptr;
-    // Lets a text's bulge snap to straight while it is near zero.
-    void (*SetStraightSnap)(TDrawObject& object, bool snap) = nullptr;
-};
-void SetCurveGeometry(const TCurveGeometry& geometry);
-const TCurveGeometry& CurveGeometry();
-
 class TCurveGhost : public TUniversalGhost {
 public:
     static constexpr int StartHandle = 10;

@@ -95,6 +95,8 @@ void TDrawSiteActionBase::SetErrorReporter(std::function<void(const std::excepti
     ErrorReporter() = std::move(reporter);
 }
 
+bool TDrawSiteActionBase::HasErrorReporter() { return bool(ErrorReporter()); }
+
 void TDrawSiteActionBase::MakeList(TDrawSite& site) {
     CollectTargets(site, FSelectedOnly, FTargetClassName, FTargetClassOnly, FList);
 }

@@ -67,6 +67,7 @@ public:
     // Where a failure of a triggered command is reported (the program's
     // message box); without one it is dropped.
     static void SetErrorReporter(std::function<void(const std::exception&)> reporter);
+    static bool HasErrorReporter();
 
 protected:
     TDOList FList;

@@ -1,5 +1,6 @@
 #include "editing/GhostDesigners.h"
 
+#include "core/CurveUtil.h"
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
 #include "core/LabelObject.h"
@@ -36,9 +37,7 @@ bool Add(A&&... args) {
 bool RunsStraight(const TDrawObject& object) {
     const auto* curve = object.Capability<IDOCurve>();
     if (!curve || !object.Capability<IDOPlacement>()) return false;
-    const TCurveGeometry& g = CurveGeometry();
-    if (!g.BulgeFromPoints) return false;
-    return g.BulgeFromPoints(curve->GetStartPoint(), curve->GetMiddlePoint(), curve->GetEndPoint()) == 0;
+    return BulgeFromPoints(curve->GetStartPoint(), curve->GetMiddlePoint(), curve->GetEndPoint()) == 0;
 }
 
 } // namespace

@@ -59,6 +59,8 @@ void TStandardEditDSA::SetMacroExpander(std::function<QString(const QString&)> e
     MacroExpander() = std::move(expander);
 }
 
+bool TStandardEditDSA::HasMacroExpander() { return bool(MacroExpander()); }
+
 QString TStandardEditDSA::FormatName() const {
     return MacroExpander() ? MacroExpander()(FClipboardFormat) : FClipboardFormat;
 }

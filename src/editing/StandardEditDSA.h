@@ -23,6 +23,7 @@ public:
 
     // Expands the macros of the format name (installed by the program).
     static void SetMacroExpander(std::function<QString(const QString&)> expander);
+    static bool HasMacroExpander();
 
 private:
     QString FClipboardFormat = QStringLiteral("$(AppName)");

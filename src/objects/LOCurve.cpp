@@ -1,8 +1,8 @@
 #include "objects/LOCurve.h"
 
+#include "core/CurveUtil.h"
 #include "core/LORectBase.h"
 #include "core/ObjectHelpers.h"
-#include "objects/CurveUtil.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

@@ -99,6 +99,22 @@ void TLODate::SetUpdateFlag(TDateUpdateFlag flag) {
     Changed();
 }
 
+void TLODate::CardRead(const TCardReadFacts& facts) {
+    switch (FUpdateFlag) {
+    case TDateUpdateFlag::dufOpen:
+        SetDate(facts.OpenTime);
+        break;
+    case TDateUpdateFlag::dufPrint:
+        SetDate(facts.LastPrint);
+        break;
+    case TDateUpdateFlag::dufSave:
+        SetDate(facts.LastSave);
+        break;
+    case TDateUpdateFlag::dufNo:
+        break;
+    }
+}
+
 void TLODate::AssignTo(TPersistent* dest) const {
     TLOText::AssignTo(dest);
     if (auto* d = dynamic_cast<TLODate*>(dest)) {

@@ -2,6 +2,7 @@
 // The date field: a text showing a date formatted by a pattern, refreshed
 // from the document's open, print or save time when asked to.
 
+#include "core/CardRead.h"
 #include "objects/LOText.h"
 
 namespace vellum {
@@ -13,7 +14,7 @@ enum class TDateUpdateFlag { dufNo, dufOpen, dufPrint, dufSave };
 // Raises EMacroString for any other, empty or unclosed macro reference.
 QString FormatDate(const QString& pattern, double date);
 
-class TLODate : public TLOText {
+class TLODate : public TLOText, public IDOCardRead {
     VELLUM_CLASS(TLODate)
 
 public:
@@ -28,6 +29,8 @@ public:
     void SetDate(double date);
     TDateUpdateFlag UpdateFlag() const { return FUpdateFlag; }
     void SetUpdateFlag(TDateUpdateFlag flag);
+    // IDOCardRead: the document's open, print or save time, as the flag asks.
+    void CardRead(const TCardReadFacts& facts) override;
 
 protected:
     void AssignTo(TPersistent* dest) const override;

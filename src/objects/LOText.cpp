@@ -2,9 +2,9 @@
 
 #include "base/ReadingState.h"
 #include "base/StringList.h"
+#include "core/CurveUtil.h"
 #include "core/DrawSiteInterface.h"
 #include "core/ObjectHelpers.h"
-#include "objects/CurveUtil.h"
 #include "platform/Canvas.h"
 
 #include <QScopeGuard>

@@ -5,11 +5,11 @@
 // distortion pattern. The base of every text kind a card holds.
 
 #include "core/Capabilities.h"
+#include "core/CurveUtil.h"
 #include "core/LORectBase.h"
 #include "core/Transformer.h"
 #include "imaging/ColorSpec.h"
 #include "objects/CoonsDistortion.h"
-#include "objects/CurveUtil.h"
 #include "objects/SimpleText.h"
 #include "objects/Stroke.h"
 
@@ -34,6 +34,7 @@ class TLOText : public TLORectBase,
                 public IDOBlend,
                 public IDOColor,
                 public IDOCurve,
+                public IDOStraightSnap,
                 public IDOAlign,
                 public IDOFont,
                 public IDOVertical,
@@ -108,8 +109,8 @@ public:
     void EnclosingArea(TStroke& area) const;
     // The glyph outlines as filled: distorted and turned when a pattern applies.
     void FinalOutline(TStroke& outline) const;
-    // Set by the curve ghost while the bend handle snaps to straight.
-    void SetStraightSnap(bool v) { FStraightSnap = v; }
+    // IDOStraightSnap: set by the curve ghost while the bend handle snaps to straight.
+    void SetStraightSnap(bool v) override { FStraightSnap = v; }
 
     // --- virtual operations in slot order
     void SetParent(IDrawSite* site) override;

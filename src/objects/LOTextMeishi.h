@@ -9,7 +9,7 @@
 
 namespace vellum {
 
-class TLOTextMeishiV3 : public TLOText, public IDOProfileGuid {
+class TLOTextMeishiV3 : public TLOText, public IDOProfileGuid, public IDOProfileField {
     VELLUM_CLASS(TLOTextMeishiV3)
 
 public:
@@ -24,6 +24,9 @@ public:
     // IDOProfileGuid
     TGUID GetProfileGuid() const override { return FProfileGuid; }
     void SetProfileGuid(const TGUID& guid) override { FProfileGuid = guid; }
+    // IDOProfileField
+    int GetProfileField() const override { return FieldNo(); }
+    void SetProfileField(int fieldNo) override { SetFieldNo(fieldNo); }
 
 protected:
     void AssignTo(TPersistent* dest) const override;

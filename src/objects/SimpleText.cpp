@@ -2,8 +2,8 @@
 
 #include "base/Numerics.h"
 #include "base/WidthConversions.h"
+#include "core/CurveUtil.h"
 #include "core/Transformer.h"
-#include "objects/CurveUtil.h"
 #include "objects/Stroke.h"
 #include "platform/RecordingCanvas.h"
 

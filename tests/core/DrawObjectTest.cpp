@@ -1,8 +1,10 @@
 #include "CoreTestKinds.h"
 
 #include "base/StringList.h"
+#include "core/CardRead.h"
 #include "core/DOGroup.h"
 #include "core/LabelObject.h"
+#include "core/ProfilePicture.h"
 #include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +459,21 @@ TEST(DrawObject, CapabilitiesByIdentityWithVeto) {
     shape.RefuseBlend = true;
     EXPECT_EQ(shape.Capability<IDOBlend>(), nullptr);
     EXPECT_NE(shape.Capability<IDOPlacement>(), nullptr);
+}
+
+// A kind that refuses one capability by its identifier refuses every other
+// capability sharing it.
+TEST(DrawObject, CapabilityIdentifiersAreDistinct) {
+    const TGUID ids[] = {IDOEncloseBounds::IID, IDORotate::IID,         IDOLine::IID,
+                         IDOCurve::IID,         IDOStraightSnap::IID,   IDOBlend::IID,
+                         IDOFrameRect::IID,     IDOPlacement::IID,      IDODraw::IID,
+                         IDODesigner::IID,      IDOColor::IID,          IDOSubColor::IID,
+                         IDOFont::IID,          IDOAlign::IID,          IDOAutoSize::IID,
+                         IDOVertical::IID,      IDOFeedAngle::IID,      IDOFaceFit::IID,
+                         IDOUpgrade::IID,       IDOProfilePicture::IID, IDOProfileGuid::IID,
+                         IDOProfileField::IID,  IDOCardRead::IID};
+    for (size_t i = 0; i < std::size(ids); ++i)
+        for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_FALSE(ids[i] == ids[j]) << i << " and " << j;
 }
 
 TEST(DrawObject, AppendixChangesCountAsModifications) {

@@ -1,11 +1,14 @@
 #include "DocumentFixture.h"
 
 #include "../core/CoreTestKinds.h"
+#include "base/ClassRegistry.h"
 #include "base/Exceptions.h"
 #include "base/Filer.h"
 #include "base/Stream.h"
+#include "core/CardRead.h"
 #include "core/ObjectHelpers.h"
 #include "document/CardObjectHooks.h"
+#include "paper/FaceInfo.h"
 #include "paper/MatrixPaperInfo.h"
 
 using namespace vellum;
@@ -18,7 +21,28 @@ QByteArray CardBytes(TLabelData& doc, int i) {
     return stream ? stream->ReadAll() : QByteArray();
 }
 
+// Keeps what the card reader told it; the document knows it only by its capability.
+class TFactsShape : public TTestShape, public IDOCardRead {
+    VELLUM_CLASS(TFactsShape)
+
+public:
+    using TTestShape::TTestShape;
+    int Reads = 0;
+    TCardReadFacts Facts;
+    TRect FaceRect;
+    void CardRead(const TCardReadFacts& facts) override {
+        ++Reads;
+        Facts = facts;
+        if (facts.Face) FaceRect = facts.Face->FaceRect;
+    }
+};
+
 } // namespace
+
+const TClassInfo& TFactsShape::StaticClass() {
+    static const TClassInfo info = TClassInfo::Make<TFactsShape, TTestShape>("TFactsShape", [](auto&) {});
+    return info;
+}
 
 TEST_F(DocumentTest, CardsAreWrittenLastToFirstAndAReversedReloadKeepsTheOrder) {
     TLabelData doc;
@@ -168,6 +192,34 @@ TEST_F(DocumentTest, EveryReadObjectIsFixedUpOnceAndInsertedOnesAreNot) {
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{5, 300}, {5, 200}, {5, 100}}));
     EXPECT_EQ(Lefts(back), (std::vector<int>{300, 20, 200, 100}));
     EXPECT_EQ(back.Items(3)->GetBounds().Width(), 300);
+}
+
+TEST_F(DocumentTest, AReadObjectOfferingTheCapabilityLearnsTheDocumentsTimesAndItsFace) {
+    RegisterClass(TFactsShape::StaticClass());
+    TLabelData doc;
+    SetMatrixPaper(doc, 2, 5);
+    // One design for all faces: card item 0 read for face 5.
+    doc.SetSeparatelyDesign(false);
+    TOwnedDOList cards;
+    cards.Give(std::make_unique<TFactsShape>()).SetRect(TRect{10, 10, 50, 50});
+    doc.SaveCard(0, cards);
+    doc.SetLastPrint(7000.25);
+    doc.SetLastSave(7001.5);
+
+    TOwnedDOList back;
+    doc.LoadCard(5, back);
+    ASSERT_EQ(back.Count(), 1);
+    const auto& read = dynamic_cast<const TFactsShape&>(*back.Items(0));
+    EXPECT_EQ(read.Reads, 1);
+    EXPECT_EQ(read.Facts.Card, 5);
+    EXPECT_EQ(read.Facts.OpenTime, doc.OpenTime());
+    EXPECT_EQ(read.Facts.LastPrint, 7000.25);
+    EXPECT_EQ(read.Facts.LastSave, 7001.5);
+    TFaceInfo face;
+    doc.Paper()->GetFaceInfo(5, face);
+    EXPECT_EQ(read.FaceRect, face.FaceRect);
+    EXPECT_EQ(read.Facts.FaceWidth, 910);
+    EXPECT_EQ(read.Facts.FaceHeight, 550);
 }
 
 TEST_F(DocumentTest, AListAHookCallsBlankIsStoredAsAnEmptyCard) {

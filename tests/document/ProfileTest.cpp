@@ -8,6 +8,7 @@
 #include "core/DOGroup.h"
 #include "core/DocStorage.h"
 #include "core/DocStream.h"
+#include "core/ProfilePicture.h"
 #include "document/DataInfo.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo.h"
@@ -18,13 +19,15 @@ using namespace vellum::test;
 
 namespace {
 
-// A shape bound to a profile field.
-class TBoundShape : public TTestShape {
+// A shape bound to a profile field: the document knows it only by its capability.
+class TBoundShape : public TTestShape, public IDOProfileField {
     VELLUM_CLASS(TBoundShape)
 
 public:
     using TTestShape::TTestShape;
     int32_t FieldNo = 0;
+    int GetProfileField() const override { return FieldNo; }
+    void SetProfileField(int fieldNo) override { FieldNo = fieldNo; }
 };
 
 } // namespace
@@ -57,18 +60,6 @@ std::vector<int> FieldNos(const List& objects) {
         if (auto* bound = dynamic_cast<TBoundShape*>(object)) out.push_back(bound->FieldNo);
     }
     return out;
-}
-
-TCardObjectHooks BoundShapeHooks() {
-    TCardObjectHooks hooks;
-    hooks.ProfileField = [](const TDrawObject& object) -> std::optional<int> {
-        if (auto* bound = dynamic_cast<const TBoundShape*>(&object)) return bound->FieldNo;
-        return std::nullopt;
-    };
-    hooks.SetProfileField = [](TDrawObject& object, int fieldNo) {
-        dynamic_cast<TBoundShape&>(object).FieldNo = fieldNo;
-    };
-    return hooks;
 }
 
 // Replaces a stream of a saved document; an empty content deletes it.
@@ -155,7 +146,6 @@ TEST_F(DocumentTest, WithoutTheRecordTheOlderFormIsReadAndWithNeitherTheFieldNam
 
 TEST_F(DocumentTest, AnOlderFieldLayoutRenumbersTheBoundFieldsOfEverySheet) {
     RegisterClass(TBoundShape::StaticClass());
-    const TScopedHooks hooks(BoundShapeHooks());
     const QString file = PathOf(QStringLiteral("fields.vlm"));
     {
         TLabelData doc;

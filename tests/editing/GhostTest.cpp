@@ -215,16 +215,6 @@ TEST_F(GhostTest, ShiftMakesALineEndHorizontalOrVertical) {
     }
 }
 
-// Bulges measured straight off the chord, enough to show the limit.
-int32_t TestBulge(TPoint p, TPoint m, TPoint q) {
-    const double dx = q.X - p.X, dy = q.Y - p.Y, length = std::hypot(dx, dy);
-    return int32_t(((m.X - p.X) * dy - (m.Y - p.Y) * dx) / length);
-}
-TPoint TestMidPoint(TPoint p, TPoint q, int32_t bulge) {
-    const double dx = q.X - p.X, dy = q.Y - p.Y, length = std::hypot(dx, dy);
-    return {RoundI((p.X + q.X) / 2.0 + dy * bulge / length), RoundI((p.Y + q.Y) / 2.0 - dx * bulge / length)};
-}
-
 TEST_F(GhostTest, CurveEndsMoveInMirrorAndTheBulgeStaysWithinTheCard) {
     const auto curve = [this] {
         auto* c = new TTestCurve(&Site);
@@ -246,8 +236,6 @@ TEST_F(GhostTest, CurveEndsMoveInMirrorAndTheBulgeStaysWithinTheCard) {
     EXPECT_EQ(c->From, (TPoint{90, 300}));
     EXPECT_EQ(c->To, (TPoint{530, 330}));
 
-    SetCurveGeometry({&TestBulge, &TestMidPoint, nullptr, nullptr});
-    const auto reset = qScopeGuard([] { SetCurveGeometry({}); });
     TTestCurve* bent = curve();
     Drag(std::make_unique<TCurveGhost>(*bent, TCurveGhost::BulgeHandle), bent->Through, {0, 50});
     EXPECT_EQ(bent->Through, (TPoint{300, 250}));
@@ -257,34 +245,7 @@ TEST_F(GhostTest, CurveEndsMoveInMirrorAndTheBulgeStaysWithinTheCard) {
     EXPECT_EQ(bent->Begun, 0); // the real curve is never bent itself
 }
 
-// The circle through three points, its angles brought into [0, 2 pi).
-TArcRecord TestArc(TPoint p, TPoint q, TPoint r) {
-    const double ax = q.X - p.X, ay = q.Y - p.Y, cx = r.X - p.X, cy = r.Y - p.Y;
-    const double d = 2 * (ax * cy - ay * cx);
-    const double ux = (cy * (ax * ax + ay * ay) - ay * (cx * cx + cy * cy)) / d;
-    const double uy = (ax * (cx * cx + cy * cy) - cx * (ax * ax + ay * ay)) / d;
-    const auto angle = [](double y, double x) {
-        const double a = std::atan2(y, x);
-        return a < 0 ? a + 2 * std::numbers::pi : a;
-    };
-    return {{p.X + RoundI(ux), p.Y + RoundI(uy)},
-            RoundI(std::hypot(ux, uy)),
-            angle(-uy, -ux),
-            angle(r.Y - p.Y - uy, r.X - p.X - ux)};
-}
-void TestArcPoints(const TArcRecord& arc, TPoint& start, TPoint& middle, TPoint& end) {
-    const auto at = [&arc](double a) {
-        return TPoint{arc.Centre.X + RoundI(arc.Radius * std::cos(a)),
-                      arc.Centre.Y + RoundI(arc.Radius * std::sin(a))};
-    };
-    start = at(arc.StartAngle);
-    middle = at((arc.StartAngle + arc.EndAngle) / 2);
-    end = at(arc.EndAngle);
-}
-
 TEST_F(GhostTest, InArcModeTheBulgeWrapsTheCurveRoundTheCardCentre) {
-    SetCurveGeometry({&TestBulge, &TestMidPoint, &TestArc, &TestArcPoints});
-    const auto reset = qScopeGuard([] { SetCurveGeometry({}); });
     MoveMode().CircumMove = true;
     const TPoint c{455, 275};
     const double length = 250 * 2 * std::atan2(200.0, 150.0); // radius 250 about (300, 450)

@@ -1,6 +1,6 @@
 // Lines and arcs: the curve geometry, the line and arc objects, their
 // stored form, drawing and hit tests.
-#include "objects/CurveUtil.h"
+#include "core/CurveUtil.h"
 #include "objects/LOCurve.h"
 #include "objects/LODecoLine.h"
 #include "objects/LOLine.h"

@@ -1,7 +1,5 @@
-// Bending real arcs and texts with the curve ghosts, with the geometry the
-// program installs at start-up; each drag is one step in the history.
-#include "app/StartupRegistrations.h"
-
+// Bending real arcs and texts with the curve ghosts; each drag is one step in
+// the history.
 #include "base/StringList.h"
 #include "editing/ActionGhostList.h"
 #include "editing/ActionList.h"
@@ -20,7 +18,6 @@ namespace {
 class CurveEditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallCurveGeometry();
         SetGhostList(std::make_unique<TActionGhostList>());
         ActionList().Clear();
         ActionList().SetEnabled(true);
@@ -33,7 +30,6 @@ protected:
     void TearDown() override {
         SetGhostList(std::make_unique<TGhostList>());
         ActionList().Clear();
-        SetCurveGeometry({});
     }
     void Drag(TDrawObject& object, int handle, TPoint from, TPoint delta) {
         GhostList().Add(std::make_unique<TCurveGhost>(object, handle));

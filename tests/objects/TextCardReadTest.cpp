@@ -1,24 +1,27 @@
-// The text kinds' card hooks: date fields take the document's times as a
-// card is read, bound texts expose their field numbers.
-#include "app/StartupRegistrations.h"
-
+// What the document asks of the text kinds through their capabilities: date
+// fields take the document's times as a card is read, bound texts give and
+// take their field numbers.
 #include "base/DateTime.h"
 #include "core/DOList.h"
-#include "document/CardObjectHooks.h"
+#include "core/ProfilePicture.h"
+#include "document/DocumentClasses.h"
 #include "document/LabelData.h"
 #include "objects/LODate.h"
 #include "objects/LORect.h"
 #include "objects/LOTextMeishi.h"
+#include "objects/ObjectClasses.h"
 #include "paper/MatrixPaperInfo.h"
+#include "paper/PaperClasses.h"
 
 #include <gtest/gtest.h>
 
 namespace vellum {
 namespace {
 
-TEST(TextCardHooks, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
-    RegisterStartupClasses();
-    InstallTextCardHooks();
+TEST(TextCardRead, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
+    RegisterPaperClasses();
+    RegisterDocumentClasses();
+    RegisterObjectClasses();
     TMatrixPaperInfo paper;
     paper.SetPortraitSize(2100, 2970);
     paper.FaceWidth = 910;
@@ -55,23 +58,19 @@ TEST(TextCardHooks, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
     EXPECT_EQ(shown(TDateUpdateFlag::dufSave), QStringList{QStringLiteral("1899/12/30")});
     EXPECT_EQ(shown(TDateUpdateFlag::dufOpen),
               QStringList{FormatDate(QStringLiteral("yyyy/m/d"), doc.OpenTime())});
+}
 
-    const std::vector<TCardObjectHooks> hooks = InstalledCardObjectHooks();
+TEST(TextCardRead, OnlyTheNewerTextIsBoundByFieldNumber) {
     TLOTextMeishiV3 bound;
     bound.SetFieldNo(7);
-    TLORect rect;
-    bool found = false;
-    for (const TCardObjectHooks& hook : hooks) {
-        if (!hook.ProfileField) continue;
-        if (const auto n = hook.ProfileField(bound)) {
-            EXPECT_EQ(*n, 7);
-            hook.SetProfileField(bound, 9);
-            EXPECT_FALSE(hook.ProfileField(rect).has_value());
-            found = true;
-        }
-    }
-    EXPECT_TRUE(found);
+    auto* field = bound.Capability<IDOProfileField>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetProfileField(), 7);
+    field->SetProfileField(9);
     EXPECT_EQ(bound.FieldNo(), 9);
+    // A date field carries a field number too, but is never renumbered.
+    EXPECT_EQ(TLODate().Capability<IDOProfileField>(), nullptr);
+    EXPECT_EQ(TLORect().Capability<IDOProfileField>(), nullptr);
 }
 
 } // namespace

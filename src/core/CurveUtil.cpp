@@ -1,4 +1,4 @@
-#include "objects/CurveUtil.h"
+#include "core/CurveUtil.h"
 
 #include "platform/Canvas.h"
 
