@@ -1,4 +1,4 @@
-#include "ui/FieldBatch.h"
+#include "commands/FieldBatch.h"
 
 #include "commands/TemplateFit.h"
 #include "core/ObjectHelpers.h"

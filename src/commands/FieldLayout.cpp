@@ -1,4 +1,4 @@
-#include "ui/FieldLayout.h"
+#include "commands/FieldLayout.h"
 
 #include "base/Cp932.h"
 #include "print/IniText.h"

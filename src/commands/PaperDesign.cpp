@@ -1,4 +1,4 @@
-#include "ui/PaperDesign.h"
+#include "commands/PaperDesign.h"
 
 #include "core/DOList.h"
 #include "core/DrawObject.h"

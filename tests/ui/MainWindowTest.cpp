@@ -1,4 +1,4 @@
-#include "ui/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -14,8 +14,8 @@
 #include "editing/DrawSite.h"
 #include "objects/LORect.h"
 #include "print/PrinterConfiguration.h"
-#include "ui/CardView.h"
-#include "ui/SheetForm.h"
+#include "ui/editor/CardView.h"
+#include "ui/sheet/SheetForm.h"
 
 #include <QAction>
 #include <QApplication>

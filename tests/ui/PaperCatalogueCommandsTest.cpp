@@ -1,4 +1,4 @@
-#include "ui/PaperCatalogueCommands.h"
+#include "ui/paper/PaperCatalogueCommands.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -7,7 +7,7 @@
 #include "base/DateTime.h"
 #include "paper/PaperUpdate.h"
 #include "paper/PapersV2.h"
-#include "ui/PaperUpdateInfoForm.h"
+#include "ui/paper/PaperUpdateInfoForm.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

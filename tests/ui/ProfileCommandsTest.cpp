@@ -1,4 +1,4 @@
-#include "ui/ProfileCommands.h"
+#include "ui/profile/ProfileCommands.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -13,11 +13,11 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/CSVImportForm.h"
-#include "ui/LayoutForm.h"
-#include "ui/MainWindow.h"
-#include "ui/ProductForm.h"
-#include "ui/ProgressForm.h"
+#include "ui/editor/LayoutForm.h"
+#include "ui/profile/CSVImportForm.h"
+#include "ui/profile/ProductForm.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/ProgressForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/CardView.h"
+#include "ui/editor/CardView.h"
 
 #include "base/Broadcaster.h"
 #include "base/Exceptions.h"
@@ -10,7 +10,7 @@
 #include "editing/LayoutMetrics.h"
 #include "editing/StandardEditDSA.h"
 #include "paper/PaperInfo.h"
-#include "ui/DrawSiteView.h"
+#include "ui/editor/DrawSiteView.h"
 
 #include <QLabel>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "ui/ChoiceForm.h"
+#include "ui/editor/ChoiceForm.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ui/DrawSiteView.h"
+#include "ui/editor/DrawSiteView.h"
 
 #include "core/GraphicControl.h"
 #include "editing/GhostList.h"

@@ -1,4 +1,4 @@
-#include "ui/GridForm.h"
+#include "ui/editor/GridForm.h"
 
 #include "document/Grid.h"
 

@@ -1,4 +1,4 @@
-#include "ui/LayoutForm.h"
+#include "ui/editor/LayoutForm.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Broadcaster.h"
@@ -27,13 +27,13 @@
 #include "paper/Region.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/CardView.h"
-#include "ui/ChoiceForm.h"
-#include "ui/DrawSiteView.h"
-#include "ui/GridForm.h"
-#include "ui/ProfileSelector.h"
-#include "ui/Ruler.h"
-#include "ui/StyleToolBar.h"
+#include "ui/editor/CardView.h"
+#include "ui/editor/ChoiceForm.h"
+#include "ui/editor/DrawSiteView.h"
+#include "ui/editor/GridForm.h"
+#include "ui/editor/Ruler.h"
+#include "ui/editor/StyleToolBar.h"
+#include "ui/profile/ProfileSelector.h"
 
 #include <QAction>
 #include <QActionGroup>

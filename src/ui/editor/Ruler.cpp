@@ -1,4 +1,4 @@
-#include "ui/Ruler.h"
+#include "ui/editor/Ruler.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/StyleToolBar.h"
+#include "ui/editor/StyleToolBar.h"
 
 #include "objects/FontRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "ui/EditPurposeForm.h"
+#include "ui/paper/EditPurposeForm.h"
 
 #include "appframe/AppFrame.h"
 #include "paper/PurposeList.h"

@@ -1,4 +1,4 @@
-#include "ui/NameListEditForm.h"
+#include "ui/paper/NameListEditForm.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

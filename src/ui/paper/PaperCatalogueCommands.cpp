@@ -1,11 +1,11 @@
-#include "ui/PaperCatalogueCommands.h"
+#include "ui/paper/PaperCatalogueCommands.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Exceptions.h"
 #include "commands/FileDialogs.h"
 #include "paper/PapersV2.h"
-#include "ui/PaperUpdateInfoForm.h"
-#include "ui/QtFileDialogs.h"
+#include "ui/paper/PaperUpdateInfoForm.h"
+#include "ui/widgets/QtFileDialogs.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "ui/PaperPicker.h"
+#include "ui/paper/PaperPicker.h"
 
 #include "paper/PaperInfo.h"
 

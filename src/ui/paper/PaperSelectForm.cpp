@@ -1,9 +1,10 @@
-#include "ui/PaperSelectForm.h"
+#include "ui/paper/PaperSelectForm.h"
 
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
 #include "base/ExceptionMessage.h"
 #include "commands/FileDialogs.h"
+#include "commands/PaperDesign.h"
 #include "commands/PaperRecords.h"
 #include "core/DOList.h"
 #include "paper/CatalogueMaintenance.h"
@@ -15,13 +16,12 @@
 #include "paper/PapersV2.h"
 #include "platform/ScreenDPI.h"
 #include "render/CardRenderer.h"
-#include "ui/EditPurposeForm.h"
-#include "ui/NameListEditForm.h"
-#include "ui/PaperCatalogueCommands.h"
-#include "ui/PaperDesign.h"
-#include "ui/PaperPicker.h"
-#include "ui/QtFileDialogs.h"
-#include "ui/StringsEditorForm.h"
+#include "ui/paper/EditPurposeForm.h"
+#include "ui/paper/NameListEditForm.h"
+#include "ui/paper/PaperCatalogueCommands.h"
+#include "ui/paper/PaperPicker.h"
+#include "ui/paper/StringsEditorForm.h"
+#include "ui/widgets/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/PaperUpdateInfoForm.h"
+#include "ui/paper/PaperUpdateInfoForm.h"
 
 #include "appframe/AppFrame.h"
 #include "base/DateTime.h"

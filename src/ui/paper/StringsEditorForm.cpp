@@ -1,4 +1,4 @@
-#include "ui/StringsEditorForm.h"
+#include "ui/paper/StringsEditorForm.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>

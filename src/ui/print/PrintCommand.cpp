@@ -1,4 +1,4 @@
-#include "ui/PrintCommand.h"
+#include "ui/print/PrintCommand.h"
 
 #include "appframe/AppFrame.h"
 #include "base/DateTime.h"
@@ -16,12 +16,12 @@
 #include "print/PrintTarget.h"
 #include "print/PrinterChanges.h"
 #include "profile/ProfileDB2.h"
-#include "ui/PrintPaperForm.h"
-#include "ui/PrintPreviewForm.h"
-#include "ui/PrinterSettingForm.h"
-#include "ui/PrintingForm.h"
-#include "ui/QtPrinterSystem.h"
-#include "ui/QtPrinterTarget.h"
+#include "ui/print/PrintPaperForm.h"
+#include "ui/print/PrintPreviewForm.h"
+#include "ui/print/PrinterSettingForm.h"
+#include "ui/print/PrintingForm.h"
+#include "ui/print/QtPrinterSystem.h"
+#include "ui/print/QtPrinterTarget.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

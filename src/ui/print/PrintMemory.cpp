@@ -1,4 +1,4 @@
-#include "ui/PrintMemory.h"
+#include "ui/print/PrintMemory.h"
 
 #include "print/PrintPlan.h"
 

@@ -1,4 +1,4 @@
-#include "ui/PrintPaperForm.h"
+#include "ui/print/PrintPaperForm.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Format.h"
@@ -6,7 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "print/PrintPlan.h"
 #include "print/PrinterOffsets.h"
-#include "ui/PaperPicker.h"
+#include "ui/paper/PaperPicker.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // merged, and the printer. It starts from the dialog memory and writes the
 // choices back on OK.
 
-#include "ui/PrintMemory.h"
+#include "ui/print/PrintMemory.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/PrintPreviewForm.h"
+#include "ui/print/PrintPreviewForm.h"
 
 #include "base/Format.h"
 #include "document/LabelData.h"

@@ -1,9 +1,9 @@
-#include "ui/PrinterSettingForm.h"
+#include "ui/print/PrinterSettingForm.h"
 
 #include "appframe/AppFrame.h"
 #include "print/CanonExtension.h"
 #include "print/EpsonInterface.h"
-#include "ui/QtPrinterSystem.h"
+#include "ui/print/QtPrinterSystem.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

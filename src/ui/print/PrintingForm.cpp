@@ -1,4 +1,4 @@
-#include "ui/PrintingForm.h"
+#include "ui/print/PrintingForm.h"
 
 #include "appframe/AppFrame.h"
 

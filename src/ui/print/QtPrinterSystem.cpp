@@ -1,4 +1,4 @@
-#include "ui/QtPrinterSystem.h"
+#include "ui/print/QtPrinterSystem.h"
 
 #include "base/Numerics.h"
 #include "platform/CupsPrinters.h"

@@ -1,4 +1,4 @@
-#include "ui/QtPrinterTarget.h"
+#include "ui/print/QtPrinterTarget.h"
 
 #include "base/Exceptions.h"
 #include "base/Format.h"

@@ -1,4 +1,4 @@
-#include "ui/CSVImportForm.h"
+#include "ui/profile/CSVImportForm.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Format.h"

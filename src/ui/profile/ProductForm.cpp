@@ -1,4 +1,4 @@
-#include "ui/ProductForm.h"
+#include "ui/profile/ProductForm.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Format.h"
@@ -7,11 +7,11 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/ProfileFindForm.h"
-#include "ui/ProfileSortForm.h"
-#include "ui/ProgressForm.h"
-#include "ui/QtFileDialogs.h"
-#include "ui/SelectFaceForm.h"
+#include "ui/profile/ProfileFindForm.h"
+#include "ui/profile/ProfileSortForm.h"
+#include "ui/profile/SelectFaceForm.h"
+#include "ui/widgets/ProgressForm.h"
+#include "ui/widgets/QtFileDialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ui/ProfileCommands.h"
+#include "ui/profile/ProfileCommands.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Exceptions.h"
@@ -9,9 +9,9 @@
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/CSVImportForm.h"
-#include "ui/ProductForm.h"
-#include "ui/ProgressForm.h"
+#include "ui/profile/CSVImportForm.h"
+#include "ui/profile/ProductForm.h"
+#include "ui/widgets/ProgressForm.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/ProfileFindForm.h"
+#include "ui/profile/ProfileFindForm.h"
 
 #include "profile/ProfileFields.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ProfilePlaceholders.h"
+#include "ui/profile/ProfilePlaceholders.h"
 
 #include "appgui/UnknownProfileImages.h"
 #include "imaging/DIB.h"

@@ -1,10 +1,10 @@
-#include "ui/ProfileSelector.h"
+#include "ui/profile/ProfileSelector.h"
 
 #include "core/DOList.h"
 #include "editing/DrawSite.h"
 #include "objects/ApplyProfile.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/ProfilePlaceholders.h"
+#include "ui/profile/ProfilePlaceholders.h"
 
 namespace vellum {
 

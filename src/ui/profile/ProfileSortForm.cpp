@@ -1,4 +1,4 @@
-#include "ui/ProfileSortForm.h"
+#include "ui/profile/ProfileSortForm.h"
 
 #include "profile/ProfileFields.h"
 

@@ -1,11 +1,11 @@
-#include "ui/SelectFaceForm.h"
+#include "ui/profile/SelectFaceForm.h"
 
 #include "base/Numerics.h"
 #include "commands/FileDialogs.h"
 #include "commands/ProfileManager.h"
 #include "imaging/ImageFile.h"
 #include "platform/PainterCanvas.h"
-#include "ui/QtFileDialogs.h"
+#include "ui/widgets/QtFileDialogs.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

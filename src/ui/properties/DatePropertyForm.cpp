@@ -1,4 +1,4 @@
-#include "ui/DatePropertyForm.h"
+#include "ui/properties/DatePropertyForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>

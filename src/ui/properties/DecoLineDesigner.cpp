@@ -1,4 +1,4 @@
-#include "ui/DecoLineDesigner.h"
+#include "ui/properties/DecoLineDesigner.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Exceptions.h"

@@ -1,7 +1,7 @@
-#include "ui/JANCodeDesigner.h"
+#include "ui/properties/JANCodeDesigner.h"
 
 #include "objects/LOJANCode.h"
-#include "ui/JANCodeForm.h"
+#include "ui/properties/JANCodeForm.h"
 
 #include <QApplication>
 

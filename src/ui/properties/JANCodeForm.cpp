@@ -1,4 +1,4 @@
-#include "ui/JANCodeForm.h"
+#include "ui/properties/JANCodeForm.h"
 
 #include "objects/FontRegistry.h"
 #include "objects/JANCode.h"

@@ -1,6 +1,7 @@
-#include "ui/ProfileFieldForm.h"
+#include "ui/properties/ProfileFieldForm.h"
 
 #include "appframe/AppFrame.h"
+#include "commands/FieldLayout.h"
 #include "document/LabelData.h"
 #include "editing/ActionList.h"
 #include "editing/DrawSite.h"
@@ -8,7 +9,6 @@
 #include "paper/PaperInfo.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/FieldLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 // document gives them ("一括指定"). The choices are remembered for the next
 // opening.
 
+#include "commands/FieldBatch.h"
 #include "core/DODesigner.h"
-#include "ui/FieldBatch.h"
 
 #include <QDialog>
 

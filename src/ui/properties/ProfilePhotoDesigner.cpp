@@ -1,9 +1,9 @@
-#include "ui/ProfilePhotoDesigner.h"
+#include "ui/properties/ProfilePhotoDesigner.h"
 
 #include "core/DOList.h"
 #include "objects/LOProfilePhoto.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/ProfilePlaceholders.h"
+#include "ui/profile/ProfilePlaceholders.h"
 
 namespace vellum {
 

@@ -1,4 +1,4 @@
-#include "ui/TextPropertyForm.h"
+#include "ui/properties/TextPropertyForm.h"
 
 #include "base/StringList.h"
 #include "objects/FontRegistry.h"

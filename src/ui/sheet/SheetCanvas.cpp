@@ -1,7 +1,8 @@
-#include "ui/SheetCanvas.h"
+#include "ui/sheet/SheetCanvas.h"
 
 #include "base/Exceptions.h"
 #include "commands/CardImage.h"
+#include "commands/PaperDesign.h"
 #include "core/DOList.h"
 #include "core/DrawObject.h"
 #include "document/LabelData.h"
@@ -10,7 +11,6 @@
 #include "paper/PaperInfo.h"
 #include "platform/ScreenDPI.h"
 #include "render/CardRenderer.h"
-#include "ui/PaperDesign.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/SheetForm.h"
+#include "ui/sheet/SheetForm.h"
 
 #include "appframe/AppFrame.h"
 #include "appgui/ActionIcons.h"
@@ -10,9 +10,9 @@
 #include "editing/GhostList.h"
 #include "editing/StandardEditDSA.h"
 #include "paper/PaperInfo.h"
-#include "ui/SheetCanvas.h"
-#include "ui/SheetNameForm.h"
-#include "ui/SheetPosForm.h"
+#include "ui/sheet/SheetCanvas.h"
+#include "ui/sheet/SheetNameForm.h"
+#include "ui/sheet/SheetPosForm.h"
 
 #include <QAction>
 #include <QActionGroup>

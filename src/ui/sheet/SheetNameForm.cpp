@@ -1,4 +1,4 @@
-#include "ui/SheetNameForm.h"
+#include "ui/sheet/SheetNameForm.h"
 
 #include "appframe/AppFrame.h"
 

@@ -1,4 +1,4 @@
-#include "ui/SheetPosForm.h"
+#include "ui/sheet/SheetPosForm.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
-#include "ui/EnvironmentForm.h"
+#include "ui/shell/EnvironmentForm.h"
 
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
 #include "appgui/HistoryMenu.h"
 #include "base/Exceptions.h"
 #include "platform/RegistryStore.h"
-#include "ui/HintSwitch.h"
-#include "ui/QtFileDialogs.h"
+#include "ui/widgets/HintSwitch.h"
+#include "ui/widgets/QtFileDialogs.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ui/HintSwitch.h"
+#include "ui/widgets/HintSwitch.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/ProgressForm.h"
+#include "ui/widgets/ProgressForm.h"
 
 #include "appframe/AppFrame.h"
 

@@ -1,6 +1,6 @@
-#include "ui/QtFileDialogs.h"
+#include "ui/widgets/QtFileDialogs.h"
 
-#include "ui/FileFilter.h"
+#include "ui/widgets/FileFilter.h"
 
 #include <QComboBox>
 #include <QDir>
