@@ -1,16 +1,14 @@
 #include "app/BatchPrintCommand.h"
 
 #include "app/BatchTool.h"
-#include "appframe/AppFrame.h"
-#include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "commands/DocumentSession.h"
+#include "commands/PrintCommand.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
-#include "print/DatabaseProfiles.h"
+#include "print/PaperPrintSetting.h"
 #include "print/PrintSite.h"
-#include "print/PrintTarget.h"
 #include "profile/CSVData.h"
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
@@ -223,15 +221,19 @@ int Print(const QStringList& args, QTextStream& out) {
         job.Offset = {IntegerOf(QStringLiteral("--offset"), xy[0], -1000, 1000),
                       IntegerOf(QStringLiteral("--offset"), xy[1], -1000, 1000)};
     }
-    document.SetLastPrint(NowDateTime());
-    TPrintSite site(document, nullptr, job, merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
-    TAppFrame* frame = AppFrame();
-    site.SetBanding(bandingText ? IntegerOf(QStringLiteral("--banding"), *bandingText, 0, 2)
-                    : frame     ? frame->ReadInteger(QStringLiteral("Banding"), 1)
-                                : 1);
-    site.SetJobTitle(session.PrintTitle());
-    TPdfPrintTarget target(pdf);
-    site.Execute(target);
+    // The arguments answer the print workflow's questions.
+    TPrintJobAnswer answer;
+    answer.Accepted = true;
+    answer.Job = job;
+    answer.Printer = kPdfPrinterName;
+    answer.PdfFile = pdf;
+    if (bandingText) answer.Banding = IntegerOf(QStringLiteral("--banding"), *bandingText, 0, 2);
+    TGivenPrintAnswers answers(answer);
+    if (merge.Merging()) session.SetProfileDB(&db);
+    TNoPrinterSystem printers;
+    const TPaperPrintSetting rules;
+    if (!TPrintCommand(session, printers, answers, rules).Execute().Printed)
+        throw Exception(Format(QStringLiteral("%s に印刷できませんでした"), pdf));
     if (merge.Merging())
         out << Format(QStringLiteral("%s に %d 枚印刷しました (シート %d、プロフィール %d〜%d)"), pdf,
                       job.PageCount, sheet + 1, job.FirstProfile, job.LastProfile)

@@ -27,8 +27,6 @@
 
 namespace vellum {
 
-const QString kPdfPrinterName = QStringLiteral("PDF");
-
 namespace {
 
 void Message(const QString& text) {

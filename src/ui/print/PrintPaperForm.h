@@ -4,6 +4,7 @@
 // merged, and the printer. It starts from the dialog memory and writes the
 // choices back on OK.
 
+#include "commands/PrintCommand.h"
 #include "ui/print/PrintMemory.h"
 
 #include <QDialog>
@@ -21,9 +22,6 @@ namespace vellum {
 
 class TPaperInfo;
 class TPaperPicker;
-
-// The printer that writes a PDF file; always listed, also without any queue.
-extern const QString kPdfPrinterName;
 
 class TfrmPrintPaper : public QDialog {
 public:

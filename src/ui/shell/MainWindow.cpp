@@ -11,6 +11,7 @@
 #include "commands/DocumentDump.h"
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
+#include "commands/PrintCommand.h"
 #include "commands/ProfileDBFile.h"
 #include "commands/TemplateFit.h"
 #include "core/DODesigner.h"
@@ -36,7 +37,7 @@
 #include "ui/editor/DrawSiteView.h"
 #include "ui/editor/LayoutForm.h"
 #include "ui/paper/PaperSelectForm.h"
-#include "ui/print/PrintCommand.h"
+#include "ui/print/PrintDialogs.h"
 #include "ui/print/QtPrinterSystem.h"
 #include "ui/profile/ProfileCommands.h"
 #include "ui/profile/ProfilePlaceholders.h"
@@ -220,10 +221,10 @@ void TfrmMain::CreateActions() {
     on(AddAction("actSelectPaper", QStringLiteral("用紙選択(&L)...")), [this] { SelectPaper(); });
     on(AddAction("actEnvironment", QStringLiteral("環境設定(&E)...")), [this] { Environment(); });
     on(AddAction("actPrinterSetup", QStringLiteral("プリンタ設定(&R)...")),
-       [this] { RunPrinterSettingCommand(*this, *FSession, *FPrinterSetting); });
+       [this] { RunPrinterSettingCommand(*this, *FSession, *FPrinterSetting, *FPrinterSystem); });
     on(AddAction("actPrint", QStringLiteral("印刷(&P)..."), QKeySequence(Qt::CTRL | Qt::Key_P)), [this] {
         CommitEdits();
-        RunPrintCommand(*this, *FSession, *FDialogs, *FPrinterSetting);
+        RunPrintCommand(*this, *FSession, *FPrinterSystem, *FDialogs, *FPrinterSetting);
     });
     on(AddAction("actExit", QStringLiteral("$(AppName)の終了(&X)")), [this] { close(); });
     on(AddAction("actInsertJAN", QStringLiteral("JANコード(&J)...")),
