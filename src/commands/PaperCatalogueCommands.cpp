@@ -1,11 +1,9 @@
-#include "ui/paper/PaperCatalogueCommands.h"
+#include "commands/PaperCatalogueCommands.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Exceptions.h"
 #include "commands/FileDialogs.h"
 #include "paper/PapersV2.h"
-#include "ui/paper/PaperUpdateInfoForm.h"
-#include "ui/widgets/QtFileDialogs.h"
 
 #include <QFileInfo>
 
@@ -31,17 +29,7 @@ bool IsInstalledFile(const QString& chosen, const TPapersV2& catalogue) {
 
 } // namespace
 
-bool ShowPaperUpdateInfo(QWidget* parent, TPapersV2& catalogue) {
-    TfrmPaperUpdateInfo dialog(catalogue, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool MergePaperCatalogue(QWidget* parent, TPapersV2& catalogue) {
-    TQtFileDialogs dialogs(parent);
-    return MergePaperCatalogue(parent, catalogue, dialogs);
-}
-
-bool MergePaperCatalogue(QWidget*, TPapersV2& catalogue, IFileDialogs& dialogs) {
+bool MergePaperCatalogue(TPapersV2& catalogue, IFileDialogs& dialogs) {
     TFileDialogRequest request;
     request.Title = QStringLiteral("用紙情報ファイルの選択");
     request.Filter = QStringLiteral("ppr(*.ppr)|*.ppr|All Files|*.*");

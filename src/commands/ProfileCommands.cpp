@@ -1,4 +1,4 @@
-#include "ui/profile/ProfileCommands.h"
+#include "commands/ProfileCommands.h"
 
 #include "appframe/AppFrame.h"
 #include "base/Exceptions.h"
@@ -9,48 +9,26 @@
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/profile/CSVImportForm.h"
-#include "ui/profile/ProductForm.h"
-#include "ui/widgets/ProgressForm.h"
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace vellum {
 namespace {
 
 const QString kTitleSetting = QStringLiteral("CSVOutputTitle");
 
-bool AskTitles(QWidget* parent, bool& titles) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmCSVExport"));
-    dialog.setWindowTitle(QStringLiteral("CSV形式の出力"));
-    auto* box = new QCheckBox(QStringLiteral("項目名も出力(&I)"), &dialog);
-    box->setChecked(titles);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(box);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    titles = box->isChecked();
-    return true;
+// The transfer reports to the progress window and stops when it was cancelled.
+TCSVTransferHooks Reporting(IWorkProgress* progress) {
+    if (!progress) return {};
+    return {[progress](int done, int total) { progress->SetProgress(done, total); },
+            [progress] { return progress->Cancelled(); }};
 }
 
 } // namespace
 
-TProfileCommands::TProfileCommands(QWidget* window, IFileDialogs& dialogs, TProfileDB2& db,
+TProfileCommands::TProfileCommands(IFileDialogs& dialogs, IProfileQuestions& questions, TProfileDB2& db,
                                    TDocumentSession& session)
-    : FWindow(window), FDialogs(dialogs), FDB(db), FSession(session) {
-    RunImportDialog = [](TfrmCSVImport& dialog) { return dialog.exec() == QDialog::Accepted; };
-    AskExportOptions = [window](bool& titles) { return AskTitles(window, titles); };
-}
+    : FDialogs(dialogs), FQuestions(questions), FDB(db), FSession(session) {}
 
 QString TProfileCommands::CSVFilter() {
     return QStringLiteral("CSVﾌｧｲﾙ(*.CSV)|*.CSV|CSV UTF-8(*.CSV)|*.CSV|すべてのﾌｧｲﾙ(*.*)|*.*");
@@ -77,21 +55,18 @@ bool TProfileCommands::ImportCSV() {
         Report(e);
         return false;
     }
-    TfrmCSVImport dialog(data, FWindow);
-    if (!RunImportDialog(dialog)) return false;
-    TfrmProgress progress(QStringLiteral("CSVデータの読み込み"),
-                          QStringLiteral("CSVデータを読み込んでいます。"),
-                          QStringLiteral("CSVデータの読み込みを中止します。\r\nよろしいですか？"), FWindow);
-    progress.show();
-    if (OnProgress) OnProgress(progress);
+    TCSVImportOptions options;
+    if (!FQuestions.ImportOptions(data, options)) return false;
+    const std::unique_ptr<IWorkProgress> progress =
+        FQuestions.Progress(QStringLiteral("CSVデータの読み込み"),
+                            QStringLiteral("CSVデータを読み込んでいます。"),
+                            QStringLiteral("CSVデータの読み込みを中止します。\r\nよろしいですか？"));
     bool ok = true;
     try {
-        ImportProfiles(FDB, data, {dialog.SkipFirstLine(), dialog.ClearFirst(), dialog.Mapping()},
-                       {[&progress](int done, int total) { progress.SetProgress(done, total); },
-                        [&progress] { return progress.Cancelled(); }});
+        ImportProfiles(FDB, data, options, Reporting(progress.get()));
     } catch (const std::exception& e) {
         ok = false;
-        progress.hide();
+        if (progress) progress->Hide();
         Report(e);
     }
     // Whatever was stored before a failure or cancel stays; the document follows the database.
@@ -107,7 +82,7 @@ bool TProfileCommands::ImportCSV() {
 bool TProfileCommands::ExportCSV() {
     TAppFrame* frame = AppFrame();
     bool titles = frame && frame->ReadBool(kTitleSetting, false);
-    if (!AskExportOptions(titles)) return false;
+    if (!FQuestions.ExportOptions(titles)) return false;
     if (frame) frame->WriteBool(kTitleSetting, titles);
     TFileDialogRequest request;
     request.Title = QStringLiteral("CSVデータの出力");
@@ -115,17 +90,15 @@ bool TProfileCommands::ExportCSV() {
     request.DefaultExt = QStringLiteral("CSV");
     const TFileDialogAnswer answer = FDialogs.SaveFile(request);
     if (!answer.Accepted || answer.FileName.isEmpty()) return false;
-    TfrmProgress progress(QStringLiteral("CSVデータの出力"), QStringLiteral("CSVデータを出力しています。"),
-                          QStringLiteral("CSVデータの出力を中止します。\r\nよろしいですか？"), FWindow);
-    progress.show();
-    if (OnProgress) OnProgress(progress);
+    const std::unique_ptr<IWorkProgress> progress =
+        FQuestions.Progress(QStringLiteral("CSVデータの出力"), QStringLiteral("CSVデータを出力しています。"),
+                            QStringLiteral("CSVデータの出力を中止します。\r\nよろしいですか？"));
     try {
         ExportProfiles(FDB, answer.FileName,
                        {titles, answer.FilterIndex == 2 ? TCSVEncoding::Utf8 : TCSVEncoding::Cp932},
-                       {[&progress](int done, int total) { progress.SetProgress(done, total); },
-                        [&progress] { return progress.Cancelled(); }});
+                       Reporting(progress.get()));
     } catch (const std::exception& e) {
-        progress.hide();
+        if (progress) progress->Hide();
         Report(e);
         return false;
     }
@@ -153,7 +126,7 @@ bool TProfileCommands::SaveProfileFile() {
 bool TProfileCommands::ManageProfiles() {
     TLabelData& document = FSession.Document();
     int selected = -1;
-    const bool yes = TfrmProduct::Execute(FDB, document.Profile().Guid(), selected, FWindow, &FDialogs);
+    const bool yes = FQuestions.ManageProfiles(FDB, document.Profile().Guid(), selected);
     if (selected < 0) return false;
     try {
         if (!yes && FDB.IndexOf(document.Profile()) >= 0) return false;

@@ -1,27 +1,55 @@
 #pragma once
 // The main window's commands on the profile database: CSV import with the
-// column-mapping dialog, CSV export, the backup copy of the database and
-// the profile manager.
-// Dialogs are run through replaceable hooks so tests can answer them.
+// column mapping, CSV export, the backup copy of the database and the
+// profile manager. Files are asked through the file dialogs, everything
+// else through the profile questions, which the window answers with its
+// dialogs and tests with scripts.
 
 #include <QString>
 
-#include <functional>
-
-class QWidget;
+#include <memory>
 
 namespace vellum {
 
 class IFileDialogs;
+class TCSVData;
 class TDocumentSession;
-class TfrmCSVImport;
-class TfrmProgress;
 class TProfileDB2;
+struct TCSVImportOptions;
+struct TGUID;
+
+// The progress window of a long piece of work, which asks it whether to stop.
+class IWorkProgress {
+public:
+    virtual ~IWorkProgress() = default;
+    virtual void SetProgress(int done, int total) = 0;
+    // The user asked to stop (and confirmed it).
+    virtual bool Cancelled() const = 0;
+    // Before a failure is told.
+    virtual void Hide() = 0;
+};
+
+class IProfileQuestions {
+public:
+    virtual ~IProfileQuestions() = default;
+    // How the CSV lines go into the database; false cancels.
+    virtual bool ImportOptions(TCSVData& data, TCSVImportOptions& options) = 0;
+    // "CSV形式の出力": whether the field names go first; false cancels.
+    virtual bool ExportOptions(bool& titles) = 0;
+    // Shown until freed; cancelQuestion confirms a cancel.
+    virtual std::unique_ptr<IWorkProgress> Progress(const QString& title, const QString& text,
+                                                    const QString& cancelQuestion) = 0;
+    // The profile manager with the profile wanted shown first; selected: the
+    // position shown at the end, -1 when the database is not open. True when
+    // closed through "選択する".
+    virtual bool ManageProfiles(TProfileDB2& db, const TGUID& wanted, int& selected) = 0;
+};
 
 class TProfileCommands {
 public:
     // None is owned; all outlive the commands.
-    TProfileCommands(QWidget* window, IFileDialogs& dialogs, TProfileDB2& db, TDocumentSession& session);
+    TProfileCommands(IFileDialogs& dialogs, IProfileQuestions& questions, TProfileDB2& db,
+                     TDocumentSession& session);
 
     // False when cancelled or failed (the user has been told why).
     bool ImportCSV();
@@ -35,18 +63,11 @@ public:
     // The CSV file filter: cp932 first, then UTF-8, then every file.
     static QString CSVFilter();
 
-    // Shows the mapping dialog; true for "開始".
-    std::function<bool(TfrmCSVImport& dialog)> RunImportDialog;
-    // The options of "CSV形式の出力"; false when cancelled.
-    std::function<bool(bool& titles)> AskExportOptions;
-    // Each progress window as it opens.
-    std::function<void(TfrmProgress& progress)> OnProgress;
-
 private:
     void Report(const std::exception& error) const;
 
-    QWidget* FWindow;
     IFileDialogs& FDialogs;
+    IProfileQuestions& FQuestions;
     TProfileDB2& FDB;
     TDocumentSession& FSession;
 };

@@ -4,6 +4,7 @@
 #include "appframe/HistoryManager.h"
 #include "base/ExceptionMessage.h"
 #include "commands/FileDialogs.h"
+#include "commands/PaperCatalogueCommands.h"
 #include "commands/PaperDesign.h"
 #include "commands/PaperRecords.h"
 #include "core/DOList.h"
@@ -18,8 +19,8 @@
 #include "render/CardRenderer.h"
 #include "ui/paper/EditPurposeForm.h"
 #include "ui/paper/NameListEditForm.h"
-#include "ui/paper/PaperCatalogueCommands.h"
 #include "ui/paper/PaperPicker.h"
+#include "ui/paper/PaperUpdateInfoForm.h"
 #include "ui/paper/StringsEditorForm.h"
 #include "ui/widgets/QtFileDialogs.h"
 
@@ -552,8 +553,8 @@ void TfrmPaperSelect::BuildMaintenanceMenu(QMenu& menu) {
     item("actMergePapers", QStringLiteral("用紙情報のマージ(&M)..."), [this] {
         const QString kept = SelectedName();
         const QString group = FGroup->currentText();
-        const bool merged = FDialogs ? MergePaperCatalogue(this, FCatalogue, *FDialogs)
-                                     : MergePaperCatalogue(this, FCatalogue);
+        TQtFileDialogs own(this);
+        const bool merged = MergePaperCatalogue(FCatalogue, FDialogs ? *FDialogs : own);
         if (merged) Refresh(kept, group);
     });
     menu.addSeparator();

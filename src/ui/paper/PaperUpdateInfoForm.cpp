@@ -73,4 +73,9 @@ void TfrmPaperUpdateInfo::accept() {
     QDialog::accept();
 }
 
+bool ShowPaperUpdateInfo(QWidget* parent, TPapersV2& catalogue) {
+    TfrmPaperUpdateInfo dialog(catalogue, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace vellum

@@ -27,4 +27,7 @@ private:
     QLineEdit* FTime;
 };
 
+// "更新情報(&U)...": true when OK wrote a new stamp.
+bool ShowPaperUpdateInfo(QWidget* parent, TPapersV2& catalogue);
+
 } // namespace vellum

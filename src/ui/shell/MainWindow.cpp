@@ -12,6 +12,7 @@
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "commands/PrintCommand.h"
+#include "commands/ProfileCommands.h"
 #include "commands/ProfileDBFile.h"
 #include "commands/TemplateFit.h"
 #include "core/DODesigner.h"
@@ -39,7 +40,7 @@
 #include "ui/paper/PaperSelectForm.h"
 #include "ui/print/PrintDialogs.h"
 #include "ui/print/QtPrinterSystem.h"
-#include "ui/profile/ProfileCommands.h"
+#include "ui/profile/ProfileDialogs.h"
 #include "ui/profile/ProfilePlaceholders.h"
 #include "ui/sheet/SheetCanvas.h"
 #include "ui/sheet/SheetForm.h"
@@ -115,7 +116,9 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FProfileDB->TryOpen();
     FSession = std::make_unique<TDocumentSession>(catalogue, FDialogs);
     if (FProfileDB->Active()) FSession->SetProfileDB(FProfileDB.get());
-    FProfileCommands = std::make_unique<TProfileCommands>(this, *FDialogs, *FProfileDB, *FSession);
+    FProfileDialogs = std::make_unique<TProfileDialogs>(this, *FDialogs);
+    FProfileCommands =
+        std::make_unique<TProfileCommands>(*FDialogs, *FProfileDialogs, *FProfileDB, *FSession);
     FSession->OnCommitEdits = [this] { CommitEdits(); };
     FSession->OnViewModified = [this] { return !SheetShown() && FCardView->Modified(); };
     FSession->OnDocumentReplaced = [this] { DocumentReplaced(); };

@@ -26,6 +26,7 @@ class THistoryMenu;
 class TPaperPrintSetting;
 class TPapers;
 class TProfileCommands;
+class TProfileDialogs;
 class TProfileDB2;
 class TfrmSheet;
 
@@ -40,6 +41,7 @@ public:
     // The program's profile database, opened with the window (inactive when it could not be).
     TProfileDB2& ProfileDB() const { return *FProfileDB; }
     TProfileCommands& ProfileCommands() const { return *FProfileCommands; }
+    TProfileDialogs& ProfileDialogs() const { return *FProfileDialogs; }
     // The command of that name ("actNew", ...), or null.
     QAction* Action(const QString& name) const;
     TCardView& CardView() const { return *FCardView; }
@@ -115,6 +117,7 @@ private:
     IFileDialogs* FDialogs;
     std::unique_ptr<TProfileDB2> FProfileDB;
     std::unique_ptr<TDocumentSession> FSession;
+    std::unique_ptr<TProfileDialogs> FProfileDialogs;
     std::unique_ptr<TProfileCommands> FProfileCommands;
     std::unique_ptr<TPaperPrintSetting> FPrinterSetting;
     IPrinterSystem* FPrinterSystem;
