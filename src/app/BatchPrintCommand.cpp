@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace vellum {
@@ -230,6 +231,8 @@ int Print(const QStringList& args, QTextStream& out) {
     if (bandingText) answer.Banding = IntegerOf(QStringLiteral("--banding"), *bandingText, 0, 2);
     TGivenPrintAnswers answers(answer);
     if (merge.Merging()) session.SetProfileDB(&db);
+    // The database goes before the session.
+    const auto forget = qScopeGuard([&session] { session.SetProfileDB(nullptr); });
     TNoPrinterSystem printers;
     const TPaperPrintSetting rules;
     if (!TPrintCommand(session, printers, answers, rules).Execute().Printed)

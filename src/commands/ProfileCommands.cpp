@@ -6,6 +6,7 @@
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "document/LabelData.h"
+#include "profile/CSVData.h"
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"

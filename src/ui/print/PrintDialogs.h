@@ -4,6 +4,7 @@
 // the system, the PDF file dialog and the progress window.
 
 #include "commands/PrintCommand.h"
+#include "ui/print/PrintPaperForm.h"
 
 #include <QPointer>
 
@@ -15,7 +16,6 @@ class IFileDialogs;
 class IPrinterSystem;
 class TDocumentSession;
 class TPaperPrintSetting;
-class TfrmPrintPaper;
 
 class TPrintDialogs : public IPrintQuestions {
 public:

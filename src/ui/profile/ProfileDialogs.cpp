@@ -49,7 +49,8 @@ private:
 
 } // namespace
 
-TProfileDialogs::TProfileDialogs(QWidget* window, IFileDialogs& dialogs) : FWindow(window), FDialogs(dialogs) {
+TProfileDialogs::TProfileDialogs(QWidget* window, IFileDialogs& dialogs)
+    : FWindow(window), FDialogs(dialogs) {
     RunImportDialog = [](TfrmCSVImport& dialog) { return dialog.exec() == QDialog::Accepted; };
     AskExportOptions = [window](bool& titles) { return AskTitles(window, titles); };
 }
