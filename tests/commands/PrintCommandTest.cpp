@@ -10,6 +10,7 @@
 #include "document/LabelData.h"
 #include "objects/LORect.h"
 #include "paper/PapersV2.h"
+#include "print/PaperPrintSetting.h"
 #include "print/PhasedProgress.h"
 #include "print/PrintSite.h"
 #include "print/PrintTarget.h"
@@ -318,7 +319,9 @@ TEST_F(PrintCommandTest, ACancelAnywherePrintsNothingAndLeavesThePrintDateAlone)
             EXPECT_FALSE(QFileInfo::exists(Questions.Folder + u'/' + job.Printer + QStringLiteral(".pdf")));
         }
         EXPECT_FALSE(QFileInfo::exists(pdf));
-        if (!c.Abort) EXPECT_EQ(Session->Document().LastPrint(), 0);
+        if (!c.Abort) {
+            EXPECT_EQ(Session->Document().LastPrint(), 0);
+        }
     }
     EXPECT_EQ(Questions.PdfRequests.back().Title, QStringLiteral("PDF ファイルに印刷"));
     EXPECT_EQ(Questions.PdfRequests.back().DefaultExt, QStringLiteral("pdf"));
