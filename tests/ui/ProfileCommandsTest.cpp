@@ -51,7 +51,7 @@ protected:
     }
     TProfileDB2& DB() { return Window->ProfileDB(); }
     TProfileCommands& Commands() { return Window->ProfileCommands(); }
-    TProfileDialogs& Answers() { return Window->ProfileDialogs(); }
+    TProfileDialogs& Questions() { return Window->ProfileDialogs(); }
     void AddNamed(const QString& name) {
         TProfileInfo2 p;
         p.Clear();
@@ -81,7 +81,7 @@ TEST_F(ProfileCommandsTest, ExportedTitlesMapEveryFieldAndTheImportReplacesTheDa
     AddNamed(QStringLiteral("髙橋"));
     AddNamed(QStringLiteral("山﨑"));
     const QString csv = Path(QStringLiteral("out.csv"));
-    Answers().AskExportOptions = [](bool& titles) {
+    Questions().AskExportOptions = [](bool& titles) {
         titles = true;
         return true;
     };
@@ -93,7 +93,7 @@ TEST_F(ProfileCommandsTest, ExportedTitlesMapEveryFieldAndTheImportReplacesTheDa
     EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF" + QStringLiteral("氏名,ふりがな,").toUtf8()));
 
     Dialogs.Answers.push_back({true, csv, 1});
-    Answers().RunImportDialog = [this](TfrmCSVImport& dialog) {
+    Questions().RunImportDialog = [this](TfrmCSVImport& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("CSV形式の読込み"));
         EXPECT_EQ(dialog.Fields().count(), 55);
         EXPECT_EQ(dialog.Fields().item(0)->text(), QStringLiteral("氏名：氏名"));
@@ -150,13 +150,13 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
     const QString csv = Path(QStringLiteral("in.csv"));
     WriteFile(csv, cp932::Encode(QStringLiteral("一\r\n二\r\n三\r\n")));
     Dialogs.Answers.push_back({true, csv, 1});
-    Answers().RunImportDialog = [](TfrmCSVImport& dialog) {
+    Questions().RunImportDialog = [](TfrmCSVImport& dialog) {
         dialog.Fields().setCurrentRow(0);
         dialog.Sources().setCurrentRow(0);
         dialog.MapSelected();
         return true;
     };
-    Answers().OnProgress = [](TfrmProgress& progress) {
+    Questions().OnProgress = [](TfrmProgress& progress) {
         EXPECT_EQ(progress.windowTitle(), QStringLiteral("CSVデータの読み込み"));
         QString asked;
         progress.OnConfirm = [&asked](const QString& question) {
