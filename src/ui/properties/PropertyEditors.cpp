@@ -11,7 +11,7 @@
 
 namespace vellum {
 
-void RegisterPropertyEditors(std::function<TLabelData*()> document) {
+void RegisterPropertyEditors(const std::function<TLabelData*()>& document) {
     const auto profile = [document]() -> const TProfileInfo2* {
         TLabelData* data = document ? document() : nullptr;
         return data ? &data->Profile() : nullptr;

@@ -10,6 +10,6 @@ class TLabelData;
 
 // document: the open document, whose profile bound texts and photos show and
 // which the field dialog's batch mode works on; none while no window is open.
-void RegisterPropertyEditors(std::function<TLabelData*()> document);
+void RegisterPropertyEditors(const std::function<TLabelData*()>& document);
 
 } // namespace vellum
