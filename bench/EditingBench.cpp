@@ -1,7 +1,7 @@
 // Repainting a card on screen and drawing it for print, with 50 objects.
 #include "../tests/core/CoreTestKinds.h"
 #include "platform/PainterCanvas.h"
-#include "ui/DrawSiteView.h"
+#include "ui/editor/DrawSiteView.h"
 
 #include <QApplication>
 #include <QImage>

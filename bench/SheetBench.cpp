@@ -11,8 +11,8 @@
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "platform/Font.h"
-#include "ui/SheetCanvas.h"
-#include "ui/SheetForm.h"
+#include "ui/sheet/SheetCanvas.h"
+#include "ui/sheet/SheetForm.h"
 
 #include <QApplication>
 #include <QImage>

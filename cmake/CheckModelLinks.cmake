@@ -1,7 +1,7 @@
 # cmake -DLINKS=<model-links.txt> -DPROGRAMS=<file|file...> -DLDD=<ldd> -P CheckModelLinks.cmake
-# Fails when a model library reaches Qt Widgets through its links or a
-# model-only program loads the widget library; says which chain or which
-# program brings it in.
+# Fails when a model library reaches Qt Widgets through its links, a
+# model-only program loads the widget library, or any listed library reaches
+# itself; says which chain or which program brings it in.
 
 set(widgets "(^|::)Widgets$|libQt[0-9]*Widgets")
 set(failures)
@@ -11,9 +11,16 @@ if(NOT EXISTS "${LINKS}")
 endif()
 file(STRINGS "${LINKS}" lines)
 set(libraries)
+set(windows)
+set(model TRUE)
 foreach(line IN LISTS lines)
     if(line MATCHES "^# model libraries: (.*)")
         set(libraries "${CMAKE_MATCH_1}")
+        continue()
+    endif()
+    if(line MATCHES "^# window libraries: (.*)")
+        set(windows "${CMAKE_MATCH_1}")
+        set(model FALSE)
         continue()
     endif()
     string(REPLACE "\t" ";" fields "${line}")
@@ -24,7 +31,9 @@ foreach(line IN LISTS lines)
     list(GET fields 0 library)
     list(GET fields 1 entry)
     list(GET fields 2 chain)
-    if(entry MATCHES "${widgets}")
+    if(entry STREQUAL library)
+        list(APPEND failures "${library} links itself: ${chain}")
+    elseif(model AND entry MATCHES "${widgets}")
         list(APPEND failures "${library} links Qt Widgets: ${chain}")
     endif()
 endforeach()
@@ -53,7 +62,7 @@ if(failures)
     foreach(failure IN LISTS failures)
         message("${failure}")
     endforeach()
-    message(FATAL_ERROR "The model must not link Qt Widgets.")
+    message(FATAL_ERROR "The model must not link Qt Widgets, and no library may reach itself.")
 endif()
 list(JOIN programs ", " programsText)
-message("No Qt Widgets in ${libraries}; none loaded by ${programsText}")
+message("No Qt Widgets in ${libraries}; none loaded by ${programsText}; no cycles through ${libraries} ${windows}")

@@ -6,6 +6,10 @@
 set(VELLUM_MODEL_LIBRARIES vellum_base vellum_platform vellum_appframe vellum_core vellum_imaging vellum_imagepacks
     vellum_paper vellum_profile vellum_render vellum_editing vellum_document vellum_objects vellum_print
     vellum_commands vellum_batchtool vellum_batchdocs vellum_batchprint vellum_startup)
+# The window libraries: listed with their closures too, and like the model
+# checked for cycles, but free to use widgets.
+set(VELLUM_WINDOW_LIBRARIES vellum_appgui vellum_galleries vellum_ui_widgets vellum_ui_paper vellum_ui_print
+    vellum_ui_profile vellum_ui_properties vellum_ui_editor vellum_ui_sheet vellum_ui_shell)
 # Programs built from model libraries only.
 set(VELLUM_MODEL_PROGRAMS vellum4-batch vellum-make-catalogue)
 
@@ -64,6 +68,11 @@ function(_vellum_link_closure root lines_var)
         set(chain "${chain_${id}}")
         _vellum_link_items("${node}" deps)
         foreach(dep IN LISTS deps)
+            # A way back to the root is a cycle: listed with its chain, for the check to name.
+            if(dep STREQUAL root)
+                list(APPEND lines "${root}\t${dep}\t${chain} > ${dep}")
+                continue()
+            endif()
             if(dep IN_LIST seen)
                 continue()
             endif()
@@ -90,7 +99,17 @@ function(vellum_model_links_test)
     set(file "${CMAKE_BINARY_DIR}/architecture/model-links.txt")
     list(JOIN checked " " checkedText)
     list(JOIN lines "\n" text)
-    file(WRITE "${file}" "# model libraries: ${checkedText}\n${text}\n")
+    set(windowLines)
+    set(windows)
+    foreach(library IN LISTS VELLUM_WINDOW_LIBRARIES)
+        if(TARGET ${library})
+            list(APPEND windows ${library})
+            _vellum_link_closure(${library} windowLines)
+        endif()
+    endforeach()
+    list(JOIN windows " " windowsText)
+    list(JOIN windowLines "\n" windowText)
+    file(WRITE "${file}" "# model libraries: ${checkedText}\n${text}\n# window libraries: ${windowsText}\n${windowText}\n")
 
     set(programs)
     foreach(program IN LISTS VELLUM_MODEL_PROGRAMS)

@@ -1,22 +1,23 @@
 #include "app/BatchPrintCommand.h"
 
 #include "app/BatchTool.h"
-#include "appframe/AppFrame.h"
-#include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "commands/DocumentSession.h"
+#include "commands/PrintCommand.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
 #include "print/DatabaseProfiles.h"
+#include "print/PaperPrintSetting.h"
+#include "print/PrintPlan.h"
 #include "print/PrintSite.h"
-#include "print/PrintTarget.h"
 #include "profile/CSVData.h"
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace vellum {
@@ -251,21 +252,31 @@ int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
         job.Offset = {IntegerOf(QStringLiteral("--offset"), xy[0], -1000, 1000),
                       IntegerOf(QStringLiteral("--offset"), xy[1], -1000, 1000)};
     }
-    document.SetLastPrint(NowDateTime());
-    TPrintSite site(document, nullptr, job, merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
-    TAppFrame* frame = AppFrame();
-    site.SetBanding(bandingText ? IntegerOf(QStringLiteral("--banding"), *bandingText, 0, 2)
-                    : frame     ? frame->ReadInteger(QStringLiteral("Banding"), 1)
-                                : 1);
-    site.SetJobTitle(session.PrintTitle());
-    // An empty file reported as printed would be found out only at the printer.
-    const bool marks = job.PrintFrame || job.CutLineKind != TCutLineKind::clkNone;
-    if (site.Plan().empty() || (!marks && !PlanPrintsCards(site.Plan())))
-        throw Exception(Format(QStringLiteral("%s のシート %d の印刷するカードには何も配置されていないため、"
-                                              "印刷するものがありません"),
-                               files[0], sheet + 1));
-    TPdfPrintTarget target(pdf);
-    site.Execute(target);
+    {
+        // An empty file reported as printed would be found out only at the printer.
+        const TPrintSite plan(document, nullptr, job,
+                              merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
+        const bool marks = job.PrintFrame || job.CutLineKind != TCutLineKind::clkNone;
+        if (plan.Plan().empty() || (!marks && !PlanPrintsCards(plan.Plan())))
+            throw Exception(Format(QStringLiteral("%s のシート %d の印刷するカードには何も配置されていないため、"
+                                                  "印刷するものがありません"),
+                                   files[0], sheet + 1));
+    }
+    // The arguments answer the print workflow's questions.
+    TPrintJobAnswer answer;
+    answer.Accepted = true;
+    answer.Job = job;
+    answer.Printer = kPdfPrinterName;
+    answer.PdfFile = pdf;
+    if (bandingText) answer.Banding = IntegerOf(QStringLiteral("--banding"), *bandingText, 0, 2);
+    TGivenPrintAnswers answers(answer);
+    if (merge.Merging()) session.SetProfileDB(&db);
+    // The database goes before the session.
+    const auto forget = qScopeGuard([&session] { session.SetProfileDB(nullptr); });
+    TNoPrinterSystem printers;
+    const TPaperPrintSetting rules;
+    if (!TPrintCommand(session, printers, answers, rules).Execute().Printed)
+        throw Exception(Format(QStringLiteral("%s に印刷できませんでした"), pdf));
     if (!QFileInfo::exists(pdf)) throw Exception(Format(QStringLiteral("%s を書き出せませんでした"), pdf));
     if (merge.Merging())
         out << Format(QStringLiteral("%s に %d 枚印刷しました (シート %d、プロフィール %d〜%d)"), pdf,

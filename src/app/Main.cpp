@@ -7,17 +7,11 @@
 #include "appgui/ProgramIcon.h"
 #include "appgui/WindowPlacement.h"
 #include "commands/DocumentSession.h"
-#include "core/DODesigner.h"
 #include "document/LabelData.h"
 #include "paper/PapersV2.h"
 #include "paper/PurposeList.h"
-#include "ui/DatePropertyForm.h"
-#include "ui/DecoLineDesigner.h"
-#include "ui/JANCodeDesigner.h"
-#include "ui/MainWindow.h"
-#include "ui/ProfileFieldForm.h"
-#include "ui/ProfilePhotoDesigner.h"
-#include "ui/TextPropertyForm.h"
+#include "ui/properties/PropertyEditors.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -82,15 +76,11 @@ int main(int argc, char** argv) {
         app.installTranslator(&qtTranslator);
     vellum::RegisterStartupClasses();
     vellum::RegisterStartupDesigners();
-    // Property dialogs of the kinds that open one before they are placed.
-    vellum::DODesigners().Register(std::make_shared<vellum::TDOTextEditor>());
-    vellum::DODesigners().Register(std::make_shared<vellum::TJANCodeDesigner>());
-    vellum::DODesigners().Register(std::make_shared<vellum::TDecoLineDesigner>());
-    vellum::DODesigners().Register(std::make_shared<vellum::TDODateEditor>());
-    auto fieldEditor = std::make_shared<vellum::TDOProfileFieldEditor>();
-    vellum::DODesigners().Register(fieldEditor);
-    auto photoDesigner = std::make_shared<vellum::TDOProfilePhotoDesigner>();
-    vellum::DODesigners().Register(photoDesigner);
+    QPointer<vellum::TfrmMain> mainWindow;
+    // Bound texts and photos show the open document's profile.
+    vellum::RegisterPropertyEditors([&mainWindow]() -> vellum::TLabelData* {
+        return mainWindow ? &mainWindow->Session().Document() : nullptr;
+    });
     // Program-wide data the start-up steps open; freed by the shut-down step.
     std::unique_ptr<vellum::TPapersV2> catalogue;
     vellum::TStartupSteps steps;
@@ -100,8 +90,7 @@ int main(int argc, char** argv) {
         papers->Open(fileName, false);
         catalogue = std::move(papers);
     };
-    QPointer<vellum::TfrmMain> mainWindow;
-    steps.CreateMainWindow = [&catalogue, &mainWindow, fieldEditor, photoDesigner]() -> QWidget* {
+    steps.CreateMainWindow = [&catalogue, &mainWindow]() -> QWidget* {
         auto* window = new vellum::TfrmMain(catalogue.get());
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (vellum::TAppFrame* frame = vellum::AppFrame())
@@ -109,16 +98,6 @@ int main(int argc, char** argv) {
         window->showMaximized();
         window->ShowSplash();
         mainWindow = window;
-        // Bound texts show the open document's profile.
-        fieldEditor->SetSource([&mainWindow]() -> const vellum::TProfileInfo2* {
-            return mainWindow ? &mainWindow->Session().Document().Profile() : nullptr;
-        });
-        fieldEditor->SetDocumentSource([&mainWindow]() -> vellum::TLabelData* {
-            return mainWindow ? &mainWindow->Session().Document() : nullptr;
-        });
-        photoDesigner->SetSource([&mainWindow]() -> const vellum::TProfileInfo2* {
-            return mainWindow ? &mainWindow->Session().Document().Profile() : nullptr;
-        });
         return window;
     };
     steps.FirstIdle = [&mainWindow](const QStringList& arguments) {

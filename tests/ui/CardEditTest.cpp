@@ -1,7 +1,7 @@
 // Editing a card with the mouse and the edit commands in the main window's
 // card view, and undoing it all.
 
-#include "ui/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -16,7 +16,7 @@
 #include "editing/GhostDesigners.h"
 #include "editing/GhostList.h"
 #include "objects/LORect.h"
-#include "ui/CardView.h"
+#include "ui/editor/CardView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "print/CalibrationSheet.h"
 #include "print/PrintTarget.h"
-#include "ui/QtPrinterTarget.h"
+#include "ui/print/QtPrinterTarget.h"
 
 #include "../support/TestCatalogue.h"
 

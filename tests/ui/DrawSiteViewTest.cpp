@@ -1,7 +1,7 @@
 #include "../editing/SiteFixture.h"
 
 #include "core/Pivot.h"
-#include "ui/DrawSiteView.h"
+#include "ui/editor/DrawSiteView.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

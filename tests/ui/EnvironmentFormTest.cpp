@@ -1,9 +1,9 @@
-#include "ui/EnvironmentForm.h"
+#include "ui/shell/EnvironmentForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "appframe/HistoryManager.h"
 #include "platform/RegistryStore.h"
-#include "ui/HintSwitch.h"
+#include "ui/widgets/HintSwitch.h"
 
 #include <QAction>
 #include <QApplication>

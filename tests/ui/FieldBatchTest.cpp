@@ -2,11 +2,12 @@
 // one undoable step, the dialog's remembered choices and the shipped
 // layouts; the placeholder pictures of profile photos on screen.
 
-#include "ui/FieldBatch.h"
+#include "commands/FieldBatch.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
 #include "base/Cp932.h"
+#include "commands/FieldLayout.h"
 #include "core/DODesigner.h"
 #include "editing/ActionList.h"
 #include "editing/DrawSite.h"
@@ -17,11 +18,10 @@
 #include "objects/LOProfilePhoto.h"
 #include "objects/LOTextMeishi.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/FieldLayout.h"
-#include "ui/ProfileFieldForm.h"
-#include "ui/ProfilePhotoDesigner.h"
-#include "ui/ProfilePlaceholders.h"
-#include "ui/ProfileSelector.h"
+#include "ui/profile/ProfilePlaceholders.h"
+#include "ui/profile/ProfileSelector.h"
+#include "ui/properties/ProfileFieldForm.h"
+#include "ui/properties/ProfilePhotoDesigner.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/FileFilter.h"
+#include "ui/widgets/FileFilter.h"
 
 #include "base/Format.h"
 #include "commands/FileDialogs.h"

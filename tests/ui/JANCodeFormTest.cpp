@@ -1,11 +1,11 @@
-#include "ui/JANCodeForm.h"
+#include "ui/properties/JANCodeForm.h"
 
 #include "../editing/SiteFixture.h"
 #include "base/ClassRegistry.h"
 #include "core/DOList.h"
 #include "core/LOCreator.h"
 #include "objects/LOJANCode.h"
-#include "ui/JANCodeDesigner.h"
+#include "ui/properties/JANCodeDesigner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The card editor in the main window: its commands, guides and grid,
 // status bar, style bar, arrow keys and the alignment commands.
 
-#include "ui/LayoutForm.h"
+#include "ui/editor/LayoutForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -25,11 +25,11 @@
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "paper/ImagePaperInfo.h"
-#include "ui/CardView.h"
-#include "ui/GridForm.h"
-#include "ui/MainWindow.h"
-#include "ui/Ruler.h"
-#include "ui/StyleToolBar.h"
+#include "ui/editor/CardView.h"
+#include "ui/editor/GridForm.h"
+#include "ui/editor/Ruler.h"
+#include "ui/editor/StyleToolBar.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -14,8 +14,9 @@
 #include "editing/DrawSite.h"
 #include "objects/LORect.h"
 #include "print/PrinterConfiguration.h"
-#include "ui/CardView.h"
-#include "ui/SheetForm.h"
+#include "ui/editor/CardView.h"
+#include "ui/print/PrintPaperForm.h"
+#include "ui/sheet/SheetForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -429,6 +431,43 @@ TEST_F(MainWindowTest, EveryPaperChangeReachesThePrinterAndAVanishedOneGivesWay)
     EXPECT_EQ(CurrentPrinter().DeviceMode.Orientation, dmorientLandscape);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(Shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ThePrintDialogOffersTheWindowsPrintersAndPrintsToTheFileAsked) {
+    TFakePrinterSystem printers;
+    printers.Printers[QStringLiteral("cards")] = {kA4, kCard};
+    printers.Default = QStringLiteral("cards");
+    CurrentPrinter() = {};
+    const auto reset = qScopeGuard([] { CurrentPrinter() = {}; });
+    Window->SetPrinterSystem(printers);
+    Window->OpenOnStart({});
+    DrawRect();
+    const QString pdf = Path(QStringLiteral("sheet.pdf"));
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print);
+        Dialogs.Answers = {{true, pdf, 1}};
+        QStringList offered;
+        QString chosen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TfrmPrintPaper*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            chosen = dialog->Printer();
+            for (auto* box : dialog->findChildren<QComboBox*>())
+                if (box->count() > 0 && box->itemText(0) == kPdfPrinterName) {
+                    for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+                    box->setCurrentIndex(0);
+                }
+            if (print)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        Window->Action(QStringLiteral("actPrint"))->trigger();
+        EXPECT_EQ(offered, (QStringList{kPdfPrinterName, QStringLiteral("cards")}));
+        EXPECT_EQ(chosen, QStringLiteral("cards"));
+        EXPECT_EQ(QFileInfo(pdf).size() > 0, print);
+        EXPECT_EQ(Dialogs.Asked.size(), print ? 1u : 0u);
+    }
 }
 
 TEST_F(MainWindowTest, PrinterSetupUsesTheSystemsDialogWhenSet) {

@@ -1,4 +1,4 @@
-#include "ui/PaperCatalogueCommands.h"
+#include "commands/PaperCatalogueCommands.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -7,7 +7,7 @@
 #include "base/DateTime.h"
 #include "paper/PaperUpdate.h"
 #include "paper/PapersV2.h"
-#include "ui/PaperUpdateInfoForm.h"
+#include "ui/paper/PaperUpdateInfoForm.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -113,7 +113,7 @@ TEST_F(PaperCatalogueCommandsTest, MergeRefusesFilesThatCannotBeAnUpdate) {
         Shown.clear();
         TScriptedDialogs dialogs;
         dialogs.Answers.push_back({c.accepted, c.file});
-        EXPECT_FALSE(MergePaperCatalogue(nullptr, Catalogue, dialogs));
+        EXPECT_FALSE(MergePaperCatalogue(Catalogue, dialogs));
         ASSERT_EQ(dialogs.Asked.size(), 1u);
         EXPECT_EQ(dialogs.Asked[0].Title, QStringLiteral("用紙情報ファイルの選択"));
         EXPECT_EQ(dialogs.Asked[0].Filter, QStringLiteral("ppr(*.ppr)|*.ppr|All Files|*.*"));
@@ -129,7 +129,7 @@ TEST_F(PaperCatalogueCommandsTest, MergeRefusesFilesThatCannotBeAnUpdate) {
     Shown.clear();
     TScriptedDialogs dialogs;
     dialogs.Answers.push_back({true, good});
-    EXPECT_TRUE(MergePaperCatalogue(nullptr, Catalogue, dialogs));
+    EXPECT_TRUE(MergePaperCatalogue(Catalogue, dialogs));
     EXPECT_TRUE(Shown.empty());
     EXPECT_GE(Catalogue.IndexOfName(QStringLiteral("MT-1")), 0);
     EXPECT_EQ(Catalogue.UpdateInfo().PPRNo(), 9);

@@ -1,4 +1,4 @@
-#include "ui/PaperSelectForm.h"
+#include "ui/paper/PaperSelectForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -13,10 +13,10 @@
 #include "paper/ImagePaperInfo.h"
 #include "paper/PapersV2.h"
 #include "paper/PurposeList.h"
-#include "ui/EditPurposeForm.h"
-#include "ui/NameListEditForm.h"
-#include "ui/PaperPicker.h"
-#include "ui/StringsEditorForm.h"
+#include "ui/paper/EditPurposeForm.h"
+#include "ui/paper/NameListEditForm.h"
+#include "ui/paper/PaperPicker.h"
+#include "ui/paper/StringsEditorForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "ui/PrintPaperForm.h"
+#include "ui/print/PrintPaperForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/TestCatalogue.h"
-#include "ui/PaperPicker.h"
+#include "ui/paper/PaperPicker.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "ui/PrinterSettingForm.h"
+#include "ui/print/PrinterSettingForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/FakePrinterSystem.h"
 #include "../support/TestCatalogue.h"
-#include "ui/PrintPaperForm.h"
+#include "ui/print/PrintPaperForm.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

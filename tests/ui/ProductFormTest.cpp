@@ -1,4 +1,4 @@
-#include "ui/ProductForm.h"
+#include "ui/profile/ProductForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -11,9 +11,9 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/ProfileFindForm.h"
-#include "ui/ProfileSortForm.h"
-#include "ui/SelectFaceForm.h"
+#include "ui/profile/ProfileFindForm.h"
+#include "ui/profile/ProfileSortForm.h"
+#include "ui/profile/SelectFaceForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

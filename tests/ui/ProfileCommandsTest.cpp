@@ -1,4 +1,5 @@
-#include "ui/ProfileCommands.h"
+#include "commands/ProfileCommands.h"
+#include "ui/profile/ProfileDialogs.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -13,11 +14,11 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/CSVImportForm.h"
-#include "ui/LayoutForm.h"
-#include "ui/MainWindow.h"
-#include "ui/ProductForm.h"
-#include "ui/ProgressForm.h"
+#include "ui/editor/LayoutForm.h"
+#include "ui/profile/CSVImportForm.h"
+#include "ui/profile/ProductForm.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/ProgressForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,7 @@ protected:
     }
     TProfileDB2& DB() { return Window->ProfileDB(); }
     TProfileCommands& Commands() { return Window->ProfileCommands(); }
+    TProfileDialogs& Questions() { return Window->ProfileDialogs(); }
     void AddNamed(const QString& name) {
         TProfileInfo2 p;
         p.Clear();
@@ -79,7 +81,7 @@ TEST_F(ProfileCommandsTest, ExportedTitlesMapEveryFieldAndTheImportReplacesTheDa
     AddNamed(QStringLiteral("髙橋"));
     AddNamed(QStringLiteral("山﨑"));
     const QString csv = Path(QStringLiteral("out.csv"));
-    Commands().AskExportOptions = [](bool& titles) {
+    Questions().AskExportOptions = [](bool& titles) {
         titles = true;
         return true;
     };
@@ -91,7 +93,7 @@ TEST_F(ProfileCommandsTest, ExportedTitlesMapEveryFieldAndTheImportReplacesTheDa
     EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF" + QStringLiteral("氏名,ふりがな,").toUtf8()));
 
     Dialogs.Answers.push_back({true, csv, 1});
-    Commands().RunImportDialog = [this](TfrmCSVImport& dialog) {
+    Questions().RunImportDialog = [this](TfrmCSVImport& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("CSV形式の読込み"));
         EXPECT_EQ(dialog.Fields().count(), 55);
         EXPECT_EQ(dialog.Fields().item(0)->text(), QStringLiteral("氏名：氏名"));
@@ -148,13 +150,13 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
     const QString csv = Path(QStringLiteral("in.csv"));
     WriteFile(csv, cp932::Encode(QStringLiteral("一\r\n二\r\n三\r\n")));
     Dialogs.Answers.push_back({true, csv, 1});
-    Commands().RunImportDialog = [](TfrmCSVImport& dialog) {
+    Questions().RunImportDialog = [](TfrmCSVImport& dialog) {
         dialog.Fields().setCurrentRow(0);
         dialog.Sources().setCurrentRow(0);
         dialog.MapSelected();
         return true;
     };
-    Commands().OnProgress = [](TfrmProgress& progress) {
+    Questions().OnProgress = [](TfrmProgress& progress) {
         EXPECT_EQ(progress.windowTitle(), QStringLiteral("CSVデータの読み込み"));
         QString asked;
         progress.OnConfirm = [&asked](const QString& question) {
@@ -185,7 +187,7 @@ TEST_F(ProfileCommandsTest, TheImportSaysHowManyCameInAndWhichLinesLeftAQuoteOpe
     const QString csv = Path(QStringLiteral("quotes.csv"));
     WriteFile(csv, cp932::Encode(QStringLiteral("氏名\r\n山田\r\n\"鈴木\r\n佐藤\r\n")));
     Dialogs.Answers.push_back({true, csv, 1});
-    Commands().RunImportDialog = [](TfrmCSVImport& dialog) {
+    Questions().RunImportDialog = [](TfrmCSVImport& dialog) {
         dialog.SkipFirstBox().setChecked(true);
         dialog.ClearBox().setChecked(false);
         return true;

@@ -1,4 +1,4 @@
-#include "ui/QtFileDialogs.h"
+#include "ui/widgets/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

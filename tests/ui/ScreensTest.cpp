@@ -1,7 +1,7 @@
 // The dialogs render at a sensible size; with VELLUM_UI_SHOTS set to a
 // folder the pictures are saved there for a look.
-#include "ui/AboutForm.h"
-#include "ui/EnvironmentForm.h"
+#include "ui/shell/AboutForm.h"
+#include "ui/shell/EnvironmentForm.h"
 
 #include "../appframe/FrameFixture.h"
 

@@ -1,4 +1,4 @@
-#include "ui/SheetForm.h"
+#include "ui/sheet/SheetForm.h"
 
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
@@ -9,9 +9,9 @@
 #include "document/LabelData.h"
 #include "editing/ActionList.h"
 #include "objects/LORect.h"
-#include "ui/SheetCanvas.h"
-#include "ui/SheetNameForm.h"
-#include "ui/SheetPosForm.h"
+#include "ui/sheet/SheetCanvas.h"
+#include "ui/sheet/SheetNameForm.h"
+#include "ui/sheet/SheetPosForm.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "ui/TextPropertyForm.h"
+#include "ui/properties/TextPropertyForm.h"
 
 #include "base/DateTime.h"
 #include "objects/LODate.h"
 #include "profile/ProfileInfo2.h"
-#include "ui/DatePropertyForm.h"
-#include "ui/ProfileFieldForm.h"
+#include "ui/properties/DatePropertyForm.h"
+#include "ui/properties/ProfileFieldForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,156 @@
+#include "commands/ProfileCommands.h"
+
+#include "appframe/AppFrame.h"
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "commands/DocumentSession.h"
+#include "commands/FileDialogs.h"
+#include "document/LabelData.h"
+#include "profile/CSVData.h"
+#include "profile/ProfileCSV.h"
+#include "profile/ProfileDB2.h"
+#include "profile/ProfileInfo2.h"
+
+#include <QFileInfo>
+
+namespace vellum {
+namespace {
+
+const QString kTitleSetting = QStringLiteral("CSVOutputTitle");
+
+// The transfer reports to the progress window and stops when it was cancelled.
+TCSVTransferHooks Reporting(IWorkProgress* progress) {
+    if (!progress) return {};
+    return {[progress](int done, int total) { progress->SetProgress(done, total); },
+            [progress] { return progress->Cancelled(); }};
+}
+
+} // namespace
+
+TProfileCommands::TProfileCommands(IFileDialogs& dialogs, IProfileQuestions& questions, TProfileDB2& db,
+                                   TDocumentSession& session)
+    : FDialogs(dialogs), FQuestions(questions), FDB(db), FSession(session) {}
+
+QString TProfileCommands::CSVFilter() {
+    return QStringLiteral("CSVﾌｧｲﾙ(*.CSV)|*.CSV|CSV UTF-8(*.CSV)|*.CSV|すべてのﾌｧｲﾙ(*.*)|*.*");
+}
+
+void TProfileCommands::Report(const std::exception& error) const {
+    const auto* e = dynamic_cast<const Exception*>(&error);
+    if (TAppFrame* frame = AppFrame())
+        frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK,
+                             e ? e->Message() : QString::fromUtf8(error.what()));
+}
+
+void TProfileCommands::ReportImport(const QString& fileName, int added,
+                                    const std::vector<int>& unclosed) const {
+    TAppFrame* frame = AppFrame();
+    if (!frame) return;
+    QString text = Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), fileName, added);
+    if (!unclosed.empty()) text += QStringLiteral("\r\n") + UnclosedQuoteNote(fileName, unclosed);
+    frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, text);
+}
+
+bool TProfileCommands::ImportCSV() {
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("CSVデータの読み込み");
+    request.Filter = QStringLiteral("CSVﾌｧｲﾙ(*.CSV)|*.CSV|すべてのﾌｧｲﾙ(*.*)|*.*");
+    request.DefaultExt = QStringLiteral("CSV");
+    const TFileDialogAnswer answer = FDialogs.OpenFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty() || !QFileInfo(answer.FileName).isFile()) return false;
+    TCSVData data;
+    try {
+        LoadCSVFile(data, answer.FileName);
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    TCSVImportOptions options;
+    if (!FQuestions.ImportOptions(data, options)) return false;
+    const std::unique_ptr<IWorkProgress> progress =
+        FQuestions.Progress(QStringLiteral("CSVデータの読み込み"),
+                            QStringLiteral("CSVデータを読み込んでいます。"),
+                            QStringLiteral("CSVデータの読み込みを中止します。\r\nよろしいですか？"));
+    bool ok = true;
+    try {
+        const int added = ImportProfiles(FDB, data, options, Reporting(progress.get()));
+        if (progress) progress->Hide();
+        ReportImport(QFileInfo(answer.FileName).fileName(), added, UnclosedQuoteLines(data, options, added));
+    } catch (const std::exception& e) {
+        ok = false;
+        if (progress) progress->Hide();
+        Report(e);
+    }
+    // Whatever was stored before a failure or cancel stays; the document follows the database.
+    try {
+        FSession.TakeFirstProfile();
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    return ok;
+}
+
+bool TProfileCommands::ExportCSV() {
+    TAppFrame* frame = AppFrame();
+    bool titles = frame && frame->ReadBool(kTitleSetting, false);
+    if (!FQuestions.ExportOptions(titles)) return false;
+    if (frame) frame->WriteBool(kTitleSetting, titles);
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("CSVデータの出力");
+    request.Filter = CSVFilter();
+    request.DefaultExt = QStringLiteral("CSV");
+    const TFileDialogAnswer answer = FDialogs.SaveFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty()) return false;
+    const std::unique_ptr<IWorkProgress> progress =
+        FQuestions.Progress(QStringLiteral("CSVデータの出力"), QStringLiteral("CSVデータを出力しています。"),
+                            QStringLiteral("CSVデータの出力を中止します。\r\nよろしいですか？"));
+    try {
+        ExportProfiles(FDB, answer.FileName,
+                       {titles, answer.FilterIndex == 2 ? TCSVEncoding::Utf8 : TCSVEncoding::Cp932},
+                       Reporting(progress.get()));
+    } catch (const std::exception& e) {
+        if (progress) progress->Hide();
+        Report(e);
+        return false;
+    }
+    return true;
+}
+
+bool TProfileCommands::SaveProfileFile() {
+    const QString ext = QFileInfo(FDB.FileName()).suffix();
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("プロフィールファイルの保存");
+    request.Filter =
+        Format(QStringLiteral("%sﾌﾟﾛﾌｨｰﾙﾃﾞｰﾀ(*.%s)|*.%s"), Expand(QStringLiteral("$(AppName)")), ext, ext);
+    request.DefaultExt = ext;
+    const TFileDialogAnswer answer = FDialogs.SaveFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty()) return false;
+    try {
+        FDB.CopyTo(answer.FileName);
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    return true;
+}
+
+bool TProfileCommands::ManageProfiles() {
+    TLabelData& document = FSession.Document();
+    int selected = -1;
+    const bool yes = FQuestions.ManageProfiles(FDB, document.Profile().Guid(), selected);
+    if (selected < 0) return false;
+    try {
+        if (!yes && FDB.IndexOf(document.Profile()) >= 0) return false;
+        TProfileInfo2 chosen;
+        FDB.Read(selected, chosen);
+        document.SetProfile(chosen);
+        document.SetModified(true);
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vellum
