@@ -258,9 +258,10 @@ int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
                               merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
         const bool marks = job.PrintFrame || job.CutLineKind != TCutLineKind::clkNone;
         if (plan.Plan().empty() || (!marks && !PlanPrintsCards(plan.Plan())))
-            throw Exception(Format(QStringLiteral("%s のシート %d の印刷するカードには何も配置されていないため、"
-                                                  "印刷するものがありません"),
-                                   files[0], sheet + 1));
+            throw Exception(
+                Format(QStringLiteral("%s のシート %d の印刷するカードには何も配置されていないため、"
+                                      "印刷するものがありません"),
+                       files[0], sheet + 1));
     }
     // The arguments answer the print workflow's questions.
     TPrintJobAnswer answer;
