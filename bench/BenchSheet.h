@@ -18,7 +18,9 @@ TApp& StartApp(const char* programName) {
     static QByteArray name(programName);
     static char* argv[] = {name.data(), nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static TApp app(argc, argv);
+    // Never destroyed: a static application would outlive Qt's font database, whose
+    // application fonts (synthetic bold for PDF) it removes as it goes.
+    static TApp& app = *new TApp(argc, argv);
     static bool registered = [] {
         RegisterStartupClasses();
         InstallStartupServices();

@@ -7,7 +7,9 @@
 // three bound texts (title, name, phone). The records are the comparison's
 // (VELLUM_BENCH_CSV=FILE, UTF-8 "name,title,phone"), else made here; they
 // are imported into a new profile database inside the timed run.
-// VELLUM_BENCH_MERGE_PDF=DIR keeps merge-N.pdf there.
+// VELLUM_BENCH_MERGE_PDF=DIR keeps merge-N.pdf there. VELLUM_BENCH_BOLD_NAME=1
+// sets the name in bold ＭＳ 明朝 (IPAMincho, which has no bold face), as the
+// peer's card sets it in bold.
 #include "BenchSheet.h"
 #include "base/StringList.h"
 #include "core/DOList.h"
@@ -149,7 +151,12 @@ void MakeMergeDocument(TLabelData& doc) {
     logo.SetFillColor(picture);
     logo.SetFillInside(true);
     BoundText(card, {80, 80, 660, 140}, kTitleField, QStringLiteral("IPAGothic"), 8);
-    BoundText(card, {80, 200, 780, 320}, kNameField, QStringLiteral("IPAMincho"), 18);
+    if (qEnvironmentVariableIntValue("VELLUM_BENCH_BOLD_NAME") != 0)
+        BoundText(card, {80, 200, 780, 320}, kNameField, QStringLiteral("ＭＳ 明朝"), 18)
+            .Font()
+            .SetStyle(fsBold);
+    else
+        BoundText(card, {80, 200, 780, 320}, kNameField, QStringLiteral("IPAMincho"), 18);
     BoundText(card, {80, 420, 780, 480}, kPhoneField, QStringLiteral("IPAGothic"), 8)
         .SetAddedText(QStringLiteral("TEL "));
     doc.SaveCard(0, card.View());

@@ -245,7 +245,7 @@ void TJANCode::Draw(const QString& code, bool frame, bool digits, int angle) {
         TGlyphSource source;
         if (placeGlyphs && engine.GlyphSource(font, d.Char, source))
             placed.push_back({source.File, source.Family, source.FaceIndex, source.Glyph, source.UnitsPerEm,
-                              source.DesignToLine * at, d.Char});
+                              source.DesignToLine * at, d.Char, source.Style, source.Emboldened});
         else
             placeGlyphs = false;
     }

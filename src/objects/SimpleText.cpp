@@ -242,7 +242,7 @@ void TSimpleText::AddLine(TShapes& shapes, const TCharLayout& line, const TLineP
         if (placeGlyphs)
             shapes.Placed.push_back(TPlacedGlyph{source.File, source.Family, source.FaceIndex, source.Glyph,
                                                  source.UnitsPerEm, source.DesignToLine * toCanvas,
-                                                 c.unicode()});
+                                                 c.unicode(), source.Style, source.Emboldened});
     }
     const TFontStyles style = FFont->Style();
     if (decorations && (style & (fsUnderline | fsStrikeOut)) && line.InkRight > line.InkLeft) {

@@ -157,6 +157,8 @@ struct TPlacedGlyph {
     double UnitsPerEm = 0;
     QTransform DesignToLogical; // design units, y up, to logical units
     char32_t Char = 0;
+    QString Style;           // the face's style name within the family
+    bool Emboldened = false; // of the file's synthetic-bold copy (EmboldenedFont)
 };
 
 class TCanvas {

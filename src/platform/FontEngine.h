@@ -52,7 +52,8 @@ struct TFontMetrics {
 };
 
 // Where a character's glyph comes from, for targets that embed fonts: the
-// font file, the glyph, and where its design units (y up) go in line coordinates.
+// font file, the glyph, and where its design units (y up) go in line
+// coordinates (a synthetic italic's slant included).
 struct TGlyphSource {
     QString File;
     QString Family;
@@ -62,6 +63,10 @@ struct TGlyphSource {
     QTransform DesignToLine;
     // Nothing to draw (a space): its outline is empty.
     bool Empty = false;
+    // The face's style name, so the embedding finds the same face of the family.
+    QString Style;
+    // A synthetic bold: the glyph of the file's emboldened copy (EmboldenedFont).
+    bool Emboldened = false;
 };
 
 // Japanese charset code of a face that covers the Japanese code page.
@@ -92,8 +97,9 @@ public:
     // for horizontal text, the column's right edge for vertical text), so a
     // horizontal glyph is in plain screen orientation.
     virtual QPainterPath Outline(const TFontRequest& request, char32_t c) = 0;
-    // The same glyph as a glyph of its font file; false when the outline is
-    // not the file's own (synthetic styles) or the engine has no files.
+    // The same glyph as a glyph of its font file (for a synthetic bold, of
+    // the file's emboldened copy); false when the engine has no files or
+    // cannot give the glyph's outline as one of a font file.
     virtual bool GlyphSource(const TFontRequest& request, char32_t c, TGlyphSource& source) {
         (void)request, (void)c, (void)source;
         return false;

@@ -1,5 +1,7 @@
 #include "platform/FreeTypeFontEngine.h"
 
+#include "platform/EmboldenedFont.h"
+
 #include "base/Cp932.h"
 #include "base/Numerics.h"
 
@@ -69,6 +71,8 @@ struct TLoadedFace {
     int Charset = kDefaultCharset;
     bool HasVerticalForms = false;
     bool SynthBold = false, SynthItalic = false;
+    // Quadratic outlines of a glyf table, which an emboldened copy can hold.
+    bool HasGlyf = false;
     QHash<uint32_t, TGlyph> Glyphs;
     QHash<char32_t, uint32_t> VerticalGlyphs;
 
@@ -225,6 +229,9 @@ struct TFreeTypeFontEngine::TImpl {
             else if (os2->ulCodePageRange1 & 1u)
                 face->Charset = kAnsiCharset;
         }
+        FT_ULong glyf = 0;
+        face->HasGlyf =
+            FT_Load_Sfnt_Table(f, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &glyf) == 0 && glyf > 0;
         face->UnderlinePosition = f->underline_position;
         face->UnderlineSize = f->underline_thickness;
         // HarfBuzz reads the file's own tables: its substitutions need no FreeType sizes.
@@ -343,13 +350,13 @@ struct TFreeTypeFontEngine::TImpl {
             if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
                 FT_Outline& outline = slot->outline;
                 if (face.SynthBold) {
-                    const FT_Pos strength = FT_Pos(face.Units / 32);
-                    FT_Outline_EmboldenXY(&outline, strength, strength);
-                    g.Advance += strength;
-                    g.VertAdvance += strength;
+                    const long strength = EmboldenOutline(outline, face.Units);
+                    g.Advance += double(strength);
+                    g.VertAdvance += double(strength);
                 }
                 if (face.SynthItalic) {
-                    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+                    FT_Matrix shear{0x10000, FT_Fixed(std::lround(kSyntheticItalicShear * 0x10000)), 0,
+                                    0x10000};
                     FT_Outline_Transform(&outline, &shear);
                 }
                 FT_BBox box;
@@ -540,15 +547,21 @@ QPainterPath TFreeTypeFontEngine::Outline(const TFontRequest& request, char32_t 
 bool TFreeTypeFontEngine::GlyphSource(const TFontRequest& request, char32_t c, TGlyphSource& source) {
     std::lock_guard guard(FLock);
     TPlaced placed;
-    if (!Place(*FImpl, request, c, placed) || placed.Face->SynthBold || placed.Face->SynthItalic)
-        return false;
+    // A synthetic bold goes out as the glyph of an emboldened copy of the file, which only
+    // quadratic outlines can be rewritten into.
+    if (!Place(*FImpl, request, c, placed) || (placed.Face->SynthBold && !placed.Face->HasGlyf)) return false;
     source.File = placed.Face->File;
     source.Family = QString::fromUtf8(placed.Face->Face->family_name);
+    source.Style = QString::fromUtf8(placed.Face->Face->style_name);
     source.FaceIndex = placed.Face->FaceIndex;
     source.Glyph = placed.Index;
     source.UnitsPerEm = placed.Face->Units;
-    source.DesignToLine = placed.DesignToLine;
+    // The file's glyph is upright: a synthetic italic slants it on the way out.
+    source.DesignToLine = placed.Face->SynthItalic
+                              ? QTransform(1, 0, kSyntheticItalicShear, 1, 0, 0) * placed.DesignToLine
+                              : placed.DesignToLine;
     source.Empty = placed.Glyph->Empty;
+    source.Emboldened = placed.Face->SynthBold;
     return true;
 }
 

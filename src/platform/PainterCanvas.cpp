@@ -1,5 +1,8 @@
 #include "platform/PainterCanvas.h"
 
+#include "platform/EmboldenedFont.h"
+
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
@@ -10,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <cmath>
+#include <mutex>
 
 namespace vellum {
 
@@ -307,21 +311,45 @@ void TPainterCanvas::ApplyClip() {
 
 namespace {
 
+// The family under which a face's emboldened copy is known to the font database, registered
+// once per process; empty when there is no such copy.
+QString EmboldenedFamily(const QString& file, int faceIndex) {
+    static std::mutex lock;
+    static QHash<std::pair<QString, int>, QString> families;
+    std::lock_guard guard(lock);
+    const std::pair<QString, int> key(file, faceIndex);
+    auto it = families.constFind(key);
+    if (it != families.constEnd()) return *it;
+    QString family;
+    const QByteArray data = EmboldenedFont(file, faceIndex);
+    // Registered from memory, the font still has a name the PDF writer embeds it under.
+    const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
+    if (id >= 0) family = QFontDatabase::applicationFontFamilies(id).value(0);
+    families.insert(key, family);
+    return family;
+}
+
 // Font files opened for embedding, once per thread (a raw font is not shared across threads).
 const QRawFont& RawFont(const TPlacedGlyph& glyph) {
-    thread_local QHash<std::pair<QString, int>, QRawFont> fonts;
-    const std::pair<QString, int> key(glyph.File, glyph.FaceIndex);
+    thread_local QHash<QString, QRawFont> fonts;
+    const QString key =
+        glyph.File + u'#' + QString::number(glyph.FaceIndex) + (glyph.Emboldened ? u'b' : u'r');
     auto it = fonts.find(key);
     if (it == fonts.end()) {
-        // The installed font by its family, so the PDF writer knows its file and embeds it; at
-        // one pixel per design unit the glyph's own coordinates are design units.
-        QFont font(glyph.Family);
+        const QString family =
+            glyph.Emboldened ? EmboldenedFamily(glyph.File, glyph.FaceIndex) : glyph.Family;
+        // The installed font by its family and style, so the PDF writer knows its file and embeds it;
+        // at one pixel per design unit the glyph's own coordinates are design units.
+        QFont font(family);
+        if (!glyph.Emboldened && !glyph.Style.isEmpty()) font.setStyleName(glyph.Style);
         font.setPixelSize(int(glyph.UnitsPerEm));
         font.setHintingPreference(QFont::PreferNoHinting);
         font.setStyleStrategy(QFont::NoFontMerging);
-        QRawFont raw = QRawFont::fromFont(font);
+        QRawFont raw = family.isEmpty() ? QRawFont() : QRawFont::fromFont(font);
         // Another file of that family would have other glyphs: then no embedding.
-        if (raw.fontTable("head") != QRawFont(glyph.File, glyph.UnitsPerEm).fontTable("head"))
+        if (glyph.Emboldened
+                ? raw.familyName() != family
+                : raw.fontTable("head") != QRawFont(glyph.File, glyph.UnitsPerEm).fontTable("head"))
             raw = QRawFont();
         it = fonts.insert(key, raw);
     }
@@ -364,8 +392,9 @@ bool TPainterCanvas::DoPlacedGlyphs(const std::vector<TPlacedGlyph>& glyphs, TCo
             const TPlacedGlyph& g = glyphs[next];
             const QTransform& t = g.DesignToLogical;
             const QTransform& l = lead.DesignToLogical;
-            if (next > first && (g.File != lead.File || g.FaceIndex != lead.FaceIndex || t.m11() != l.m11() ||
-                                 t.m12() != l.m12() || t.m21() != l.m21() || t.m22() != l.m22()))
+            if (next > first &&
+                (g.File != lead.File || g.FaceIndex != lead.FaceIndex || g.Emboldened != lead.Emboldened ||
+                 t.m11() != l.m11() || t.m12() != l.m12() || t.m21() != l.m21() || t.m22() != l.m22()))
                 break;
             indexes << quint32(g.Glyph);
             // Where the glyph's origin lands, in the first glyph's design units.

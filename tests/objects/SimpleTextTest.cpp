@@ -267,17 +267,35 @@ QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// A synthesised bold has no glyphs of its own file: it goes out as shapes.
+// Every style goes out as text of an embedded font: a synthetic bold as the
+// face's emboldened copy, a synthetic italic slanted by its text matrix, a
+// real bold as its own face. The ink is that of the shapes the screen fills.
 TEST_F(RealTextTest, PdfCarriesSelectableTextOfTheSameShapes) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "poppler-utils is not installed";
-    for (const bool bold : {false, true}) {
-        SCOPED_TRACE(bold ? "bold" : "regular");
+    struct Case {
+        const char* Name;
+        const char* Face;
+        TFontStyles Style;
+        const char* Words;
+        const char* EmbeddedFont; // as pdffonts names it
+    };
+    const Case cases[] = {
+        {"regular", "ＭＳ Ｐゴシック", 0, "山田太郎 Taro Yamada", "IPAPGothic"},
+        {"synthetic bold", "ＭＳ Ｐゴシック", fsBold, "山田太郎 Taro Yamada", "IPAPGothic-SyntheticBold"},
+        {"synthetic italic", "ＭＳ 明朝", fsItalic, "山田太郎 Taro Yamada", "IPAMincho"},
+        {"synthetic bold italic", "ＭＳ 明朝", fsBold | fsItalic, "山田太郎 Taro Yamada",
+         "IPAMincho-SyntheticBold"},
+        {"real bold", "DejaVu Sans", fsBold, "Taro Yamada", "DejaVuSans-Bold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!FontEngine().IsInstalled(QString::fromUtf8(c.Face))) continue;
         TSimpleText text;
-        text.Font().SetName(QStringLiteral("ＭＳ Ｐゴシック"));
+        text.Font().SetName(QString::fromUtf8(c.Face));
         text.Font().SetSize(14);
-        if (bold) text.Font().SetStyle(fsBold);
-        text.Text().SetItems({QStringLiteral("山田太郎 Taro Yamada")});
+        text.Font().SetStyle(c.Style);
+        text.Text().SetItems({QString::fromUtf8(c.Words)});
         text.SetAngle(10);
         QTemporaryDir dir;
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("VELLUM_KEEP"));
@@ -286,11 +304,10 @@ TEST_F(RealTextTest, PdfCarriesSelectableTextOfTheSameShapes) {
         PrintToPdf(text, shapes, true);
         if (!dir.autoRemove()) std::cerr << dir.path().toStdString() << "\n";
         const QString words = RunTool("pdftotext", {"-raw", glyphs, "-"});
-        EXPECT_EQ(words.contains(QStringLiteral("Yamada")), !bold);
-        EXPECT_EQ(words.contains(QStringLiteral("山田太郎")), !bold);
-        if (!bold) {
-            EXPECT_LT(QFileInfo(glyphs).size() * 2, QFileInfo(shapes).size());
-        }
+        for (const QString& word : QString::fromUtf8(c.Words).split(u' '))
+            EXPECT_TRUE(words.contains(word)) << word.toStdString() << " in " << words.toStdString();
+        EXPECT_TRUE(RunTool("pdffonts", {glyphs}).contains(QString::fromUtf8(c.EmbeddedFont) + u' '));
+        EXPECT_LT(QFileInfo(glyphs).size() * 2, QFileInfo(shapes).size());
         // Both rasterise to the same picture, up to the rasteriser's treatment of text edges.
         RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", "-png", glyphs, dir.filePath("glyphs")});
         RunTool("pdftoppm", {"-r", "300", "-gray", "-singlefile", "-png", shapes, dir.filePath("shapes")});
@@ -309,8 +326,23 @@ TEST_F(RealTextTest, PdfCarriesSelectableTextOfTheSameShapes) {
         };
         QRect boxA, boxB;
         const int inkA = inkOf(a, boxA), inkB = inkOf(b, boxB);
-        EXPECT_GT(inkA, 10000);
+        EXPECT_GT(inkA, 5000);
         EXPECT_NEAR(inkA, inkB, inkB / 20);
+        // Ink of one with no ink of the other a pixel around: more than the edges differ.
+        auto stray = [](const QImage& image, const QImage& other) {
+            int count = 0;
+            for (int y = 1; y + 1 < image.height(); ++y)
+                for (int x = 1; x + 1 < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) >= 128) continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx)
+                            near = qGray(other.pixel(x + dx, y + dy)) < 128;
+                    count += !near;
+                }
+            return count;
+        };
+        EXPECT_LT(stray(a, b) + stray(b, a), inkB / 200);
         EXPECT_NEAR(boxA.left(), boxB.left(), 2);
         EXPECT_NEAR(boxA.top(), boxB.top(), 2);
         EXPECT_NEAR(boxA.right(), boxB.right(), 2);

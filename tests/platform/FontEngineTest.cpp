@@ -1,5 +1,8 @@
 #include "platform/FontEngine.h"
+#include "platform/EmboldenedFont.h"
 #include "platform/Font.h"
+
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,50 @@ TEST_F(FontEngineTest, SyntheticBoldAndItalic) {
     EXPECT_GT(FontEngine().CharABC(bold, U'I').B, FontEngine().CharABC(plain, U'I').B);
     EXPECT_GT(FontEngine().Outline(italic, U'I').boundingRect().width(),
               FontEngine().Outline(plain, U'I').boundingRect().width());
+}
+
+// Printers and PDF take synthetic styles as glyphs of a font file: the italic
+// slanted by its placement, the bold from the face's emboldened copy, whose
+// glyphs must be the very shapes the screen fills.
+TEST_F(FontEngineTest, SyntheticStylesHaveGlyphsOfAFontFile) {
+    TFontRequest request = Request("IPAMincho", 100);
+    TGlyphSource plain;
+    ASSERT_TRUE(FontEngine().GlyphSource(request, U'山', plain));
+    request.PixelSize = int32_t(plain.UnitsPerEm); // one unit per design unit
+    struct Case {
+        bool Bold, Italic;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(c.Bold ? (c.Italic ? "bold italic" : "bold") : "italic");
+        TFontRequest styled = request;
+        styled.Bold = c.Bold;
+        styled.Italic = c.Italic;
+        const QByteArray copy = c.Bold ? EmboldenedFont(plain.File, plain.FaceIndex) : QByteArray();
+        ASSERT_EQ(copy.isEmpty(), !c.Bold);
+        const QRawFont font =
+            c.Bold ? QRawFont(copy, plain.UnitsPerEm) : QRawFont(plain.File, plain.UnitsPerEm);
+        ASSERT_TRUE(font.isValid());
+        for (const char32_t ch : {U'山', U'鬱', U'A', U'g', U'ぽ'}) {
+            TGlyphSource source;
+            ASSERT_TRUE(FontEngine().GlyphSource(styled, ch, source));
+            EXPECT_EQ(source.Emboldened, c.Bold);
+            // The file's glyph, placed as the source says, covers the screen's outline.
+            const QPainterPath glyph = font.pathForGlyph(source.Glyph);
+            const QTransform toLine = QTransform(1, 0, 0, -1, 0, 0) * source.DesignToLine;
+            const QRectF placed = toLine.map(glyph).boundingRect();
+            const QRectF screen = FontEngine().Outline(styled, ch).boundingRect();
+            EXPECT_NEAR(placed.left(), screen.left(), 1) << uint32_t(ch);
+            EXPECT_NEAR(placed.top(), screen.top(), 1) << uint32_t(ch);
+            EXPECT_NEAR(placed.right(), screen.right(), 1) << uint32_t(ch);
+            EXPECT_NEAR(placed.bottom(), screen.bottom(), 1) << uint32_t(ch);
+        }
+    }
+    // The copy is a face of its own, with every glyph number of the file.
+    const QRawFont copy(EmboldenedFont(plain.File, plain.FaceIndex), 100);
+    EXPECT_EQ(copy.familyName(), QStringLiteral("IPAMincho Synthetic Bold"));
+    EXPECT_EQ(copy.glyphIndexesForString(QStringLiteral("名刺")),
+              QRawFont(plain.File, 100).glyphIndexesForString(QStringLiteral("名刺")));
+    EXPECT_TRUE(EmboldenedFont(QStringLiteral("/no/such/font.ttf"), 0).isEmpty());
 }
 
 } // namespace
