@@ -11,6 +11,8 @@
 #include "objects/LOTextMeishi.h"
 #include "paper/MatrixPaperInfo.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <gtest/gtest.h>
 
 namespace vellum {
@@ -19,14 +21,8 @@ namespace {
 TEST(TextCardHooks, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
     RegisterStartupClasses();
     InstallTextCardHooks();
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
     TLabelData doc;
-    doc.SetPaper(&paper);
+    doc.SetPaper(test::TenCardPaper().get());
     const TDateUpdateFlag flags[] = {TDateUpdateFlag::dufNo, TDateUpdateFlag::dufPrint,
                                      TDateUpdateFlag::dufSave, TDateUpdateFlag::dufOpen};
     TOwnedDOList card;
