@@ -10,6 +10,7 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
 #include "ui/CSVImportForm.h"
+#include "ui/CSVImportRun.h"
 #include "ui/ProductForm.h"
 #include "ui/ProgressForm.h"
 
@@ -86,9 +87,7 @@ bool TProfileCommands::ImportCSV() {
     if (OnProgress) OnProgress(progress);
     bool ok = true;
     try {
-        ImportProfiles(FDB, data, {dialog.SkipFirstLine(), dialog.ClearFirst(), dialog.Mapping()},
-                       {[&progress](int done, int total) { progress.SetProgress(done, total); },
-                        [&progress] { return progress.Cancelled(); }});
+        RunCSVImport(FDB, data, {dialog.SkipFirstLine(), dialog.ClearFirst(), dialog.Mapping()}, progress);
     } catch (const std::exception& e) {
         ok = false;
         progress.hide();

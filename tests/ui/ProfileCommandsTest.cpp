@@ -1,9 +1,6 @@
 #include "ui/ProfileCommands.h"
 
-#include "../appframe/FrameFixture.h"
-#include "../support/CardClasses.h"
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestCatalogue.h"
+#include "../support/MainWindowFixture.h"
 #include "base/Cp932.h"
 #include "commands/DocumentSession.h"
 #include "commands/ProfileGridModel.h"
@@ -35,19 +32,8 @@
 namespace vellum::test {
 namespace {
 
-class ProfileCommandsTest : public FrameTest {
+class ProfileCommandsTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        RegisterCardClassesOnce();
-        FrameTest::SetUp();
-        OpenTestCatalogue(Catalogue, Path(QStringLiteral("papers.ppr")));
-        Window = std::make_unique<TfrmMain>(&Catalogue, &Dialogs);
-    }
-    void TearDown() override {
-        Window.reset();
-        Catalogue.Close();
-        FrameTest::TearDown();
-    }
     TProfileDB2& DB() { return Window->ProfileDB(); }
     TProfileCommands& Commands() { return Window->ProfileCommands(); }
     void AddNamed(const QString& name) {
@@ -66,10 +52,6 @@ protected:
         }
         return names;
     }
-
-    TPapers Catalogue;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TfrmMain> Window;
 };
 
 TEST_F(ProfileCommandsTest, ExportedTitlesMapEveryFieldAndTheImportReplacesTheDatabase) {
@@ -154,7 +136,10 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
         dialog.MapSelected();
         return true;
     };
-    Commands().OnProgress = [](TfrmProgress& progress) {
+    // The import runs on another thread while the window's events run.
+    bool eventRan = false;
+    Commands().OnProgress = [&eventRan](TfrmProgress& progress) {
+        QTimer::singleShot(0, [&eventRan] { eventRan = true; });
         EXPECT_EQ(progress.windowTitle(), QStringLiteral("CSVデータの読み込み"));
         QString asked;
         progress.OnConfirm = [&asked](const QString& question) {
@@ -166,6 +151,7 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
         EXPECT_TRUE(progress.Cancelled());
     };
     Commands().ImportCSV();
+    EXPECT_TRUE(eventRan);
     EXPECT_EQ(Names(), QStringList{"一"});
 
     const QString backup = Path(QStringLiteral("backup.mdp"));
