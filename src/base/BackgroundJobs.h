@@ -86,13 +86,13 @@ public:
     // cancellation leaves behind.
     template <class R>
     TJobHandle Start(std::function<R(TJobControl&)> work, std::function<void(R)> finished,
-                     TProgress progress = {}, TFailed failed = {}) {
+                     const TProgress& progress = {}, TFailed failed = {}) {
         auto result = std::make_shared<std::optional<R>>();
         return StartJob([work = std::move(work),
                          result](TJobControl& control) { result->emplace(work(control)); },
-                        std::move(progress),
+                        progress,
                         [finished = std::move(finished), failed = std::move(failed),
-                         result](std::exception_ptr error, bool cancelled) {
+                         result](const std::exception_ptr& error, bool cancelled) {
                             if (cancelled) return;
                             if (error) {
                                 if (failed) failed(error);
