@@ -7,6 +7,8 @@
 #include "imaging/DIB.h"
 #include "paper/MatrixPaperInfo.h"
 
+#include "../tests/support/TenCardPaper.h"
+
 #include <QByteArray>
 
 namespace vellum::bench {
@@ -40,15 +42,7 @@ inline TDIB Photo() {
 }
 
 inline void SetTenCardPaper(TLabelData& doc, bool separately) {
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.LeftOffset = 140;
-    paper.TopOffset = 110;
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    doc.SetPaper(&paper);
+    doc.SetPaper(test::TenCardPaper({}, 140, 110).get());
     doc.SetSeparatelyDesign(separately);
 }
 

@@ -82,8 +82,8 @@ void TAppFrame::SetBuiltInMacros(const QString& programFile) {
     FMacro.SetDefault(QStringLiteral("SysApplicationFolder"), kProgramName);
     FMacro.SetValue(QStringLiteral("CRLF"), QStringLiteral("\r\n"));
     FMacro.SetValue(QStringLiteral("Quote"), QStringLiteral("\""));
-    // The program folder of the original holds writable data files; here that
-    // role is the per-user program home, seeded from the shipped data.
+    // $(ExeDir) is where the program's writable data files live: the per-user
+    // program home, seeded from the shipped data.
     FMacro.SetValue(QStringLiteral("ExeDir"), FProgramHome);
     FMacro.SetValue(QStringLiteral("ExeNameNoExt"), FProgramHome + kProgramName);
     FMacro.SetValue(QStringLiteral("AppDataDir"), WithSlash(SystemInfo::UserDataFolder()));

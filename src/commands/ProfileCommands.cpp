@@ -1,6 +1,7 @@
 #include "commands/ProfileCommands.h"
 
 #include "appframe/AppFrame.h"
+#include "base/BackgroundJobs.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "commands/DocumentSession.h"
@@ -13,6 +14,9 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <memory>
+
 namespace vellum {
 namespace {
 
@@ -23,6 +27,25 @@ TCSVTransferHooks Reporting(IWorkProgress* progress) {
     if (!progress) return {};
     return {[progress](int done, int total) { progress->SetProgress(done, total); },
             [progress] { return progress->Cancelled(); }};
+}
+
+// The import runs on the thread pool while the window's events run; the
+// progress window is told and asked on this thread only, and a confirmed
+// cancel stops the import after the row being stored.
+int RunImport(TProfileDB2& db, TCSVData& data, const TCSVImportOptions& options, IWorkProgress* progress) {
+    auto stop = std::make_shared<std::atomic<bool>>(progress && progress->Cancelled());
+    TBackgroundJobs jobs;
+    return jobs.RunAndWait<int>(
+        [&db, &data, options, stop](TJobControl& control) {
+            return ImportProfiles(db, data, options,
+                                  {[&control](int done, int total) { control.Progress(done, total); },
+                                   [&control, stop] { return *stop || control.Cancelled(); }});
+        },
+        [progress, stop](int done, int total) {
+            if (!progress) return;
+            progress->SetProgress(done, total);
+            if (progress->Cancelled()) *stop = true;
+        });
 }
 
 } // namespace
@@ -73,7 +96,7 @@ bool TProfileCommands::ImportCSV() {
                             QStringLiteral("CSVデータの読み込みを中止します。\r\nよろしいですか？"));
     bool ok = true;
     try {
-        const int added = ImportProfiles(FDB, data, options, Reporting(progress.get()));
+        const int added = RunImport(FDB, data, options, progress.get());
         if (progress) progress->Hide();
         ReportImport(QFileInfo(answer.FileName).fileName(), added, UnclosedQuoteLines(data, options, added));
     } catch (const std::exception& e) {

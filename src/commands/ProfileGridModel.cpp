@@ -24,6 +24,8 @@ int TProfileGridModel::columnCount(const QModelIndex& parent) const {
 
 const QStringList& TProfileGridModel::Values(int position) const {
     if (const QStringList* cached = FRows.object(position)) return *cached;
+    static const QStringList kHeldRow;
+    if (FHeld) return kHeldRow;
     auto values = std::make_unique<QStringList>();
     try {
         TProfileInfo2 record;

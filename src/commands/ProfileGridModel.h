@@ -41,6 +41,9 @@ public:
     void Refresh();
     // One position was rewritten.
     void RefreshRow(int position);
+    // While held, the database is in use on another thread: rows not kept
+    // show empty until Refresh.
+    void Hold(bool held) { FHeld = held; }
 
 private:
     // The values of a position; empty when the record cannot be read.
@@ -48,6 +51,7 @@ private:
 
     TProfileDB2& FDB;
     int FCount = 0;
+    bool FHeld = false;
     mutable QCache<int, QStringList> FRows;
 };
 

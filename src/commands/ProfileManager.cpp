@@ -1,6 +1,7 @@
 #include "commands/ProfileManager.h"
 
 #include "appframe/AppFrame.h"
+#include "base/BackgroundJobs.h"
 #include "base/ExceptionMessage.h"
 #include "base/Format.h"
 #include "imaging/PictureEx.h"
@@ -24,7 +25,8 @@ TProfileManager::TSearchChoice TProfileManager::LastSearch;
 TProfileManager::TReplaceChoice TProfileManager::LastReplace;
 
 TProfileManager::TProfileManager(TProfileDB2& db)
-    : FDB(db), FStored(std::make_unique<TProfileInfo2>()), FEdited(std::make_unique<TProfileInfo2>()) {
+    : FDB(db), FStored(std::make_unique<TProfileInfo2>()), FEdited(std::make_unique<TProfileInfo2>()),
+      FJobs(std::make_unique<TBackgroundJobs>()) {
     FStored->Clear();
     FEdited->Clear();
 }
@@ -250,7 +252,6 @@ bool TProfileManager::SelectAll(bool selected) {
         WriteBack();
         const int count = FDB.Count();
         const bool progress = count > kProgressThreshold;
-        const QString mark = selected ? MergeMark() : QString();
         if (progress && OnProgressCaption)
             OnProgressCaption(selected ? QStringLiteral("全データ選択中")
                                        : QStringLiteral("全データ選択解除中"));
@@ -258,23 +259,39 @@ bool TProfileManager::SelectAll(bool selected) {
             if (progress && OnProgressCaption) OnProgressCaption(QString());
             Reset();
         });
-        FDB.BeginUpdate();
-        try {
-            TProfileInfo2 record;
-            for (int i = 0; i < count; ++i) {
-                FDB.ReadHeader(i, record);
-                if (record.GetValue(kMergeMarkField) != mark) {
-                    FDB.Read(i, record);
-                    record.SetValue(kMergeMarkField, mark);
-                    FDB.Write(i, record);
+        // The database is the work's alone until it ends: the progress window
+        // blocks every other window, and the grid holds its rows meanwhile.
+        TProfileDB2& db = FDB;
+        const QString mark = selected ? MergeMark() : QString();
+        std::function<bool(TJobControl&)> work = [&db, mark, count](TJobControl& control) {
+            db.BeginUpdate();
+            try {
+                TProfileInfo2 record;
+                for (int i = 0; i < count && !control.Cancelled(); ++i) {
+                    db.ReadHeader(i, record);
+                    if (record.GetValue(kMergeMarkField) != mark) {
+                        db.Read(i, record);
+                        record.SetValue(kMergeMarkField, mark);
+                        db.Write(i, record);
+                    }
+                    control.Progress(i + 1, count);
                 }
-                if (progress && OnProgress) OnProgress(i + 1, count);
+            } catch (...) {
+                db.AbandonUpdate();
+                throw;
             }
-        } catch (...) {
-            FDB.AbandonUpdate();
-            throw;
+            db.EndUpdate();
+            return true;
+        };
+        TBackgroundJobs::TProgress report = [this, progress](int doneCount, int total) {
+            if (progress && OnProgress) OnProgress(doneCount, total);
+        };
+        if (progress)
+            FJobs->RunAndWait(std::move(work), std::move(report));
+        else {
+            TInlineJobControl control(std::move(report));
+            work(control);
         }
-        FDB.EndUpdate();
         Show(FPosition);
         return true;
     });

@@ -14,6 +14,7 @@
 
 namespace vellum {
 
+class TBackgroundJobs;
 class TPictureEx;
 class TProfileDB2;
 class TProfileInfo2;
@@ -90,7 +91,8 @@ public:
     // Rows are 1-based, as the grid numbers them.
     bool Drag(int fromRow, int toRow);
     QString DragQuestion(int fromRow, int toRow);
-    // Sets (or clears) the merge mark of every profile.
+    // Sets (or clears) the merge mark of every profile; above the progress
+    // threshold on the thread pool, this thread's events running meanwhile.
     bool SelectAll(bool selected);
     bool Sort(const TSortChoice& choice);
     // Shows the next matching profile, or says none was found.
@@ -113,7 +115,8 @@ public:
     // The shown profile changed (another row, or reread).
     std::function<void()> OnShown;
     // Progress of select all: a caption when it starts, then done/total;
-    // an empty caption ends it.
+    // an empty caption ends it. Between the two the database is in use on
+    // another thread: nothing may read it.
     std::function<void(const QString& caption)> OnProgressCaption;
     std::function<void(int done, int total)> OnProgress;
 
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<TProfileInfo2> FEdited;
     bool FFaceChanged = false;
     bool FMarkChanged = false;
+    std::unique_ptr<TBackgroundJobs> FJobs;
 };
 
 } // namespace vellum

@@ -33,7 +33,7 @@ public:
     void GetChildren(const std::function<void(TComponent*)>& proc) const override;
     void Loaded() override;
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     bool KeepsAspect() const override { return false; }
 
     bool HitTest(TPoint p) const override;

@@ -104,7 +104,7 @@ public:
     // Fired by Modified; published as an event that streams never write.
     std::function<void(TDrawObject*)> OnModify;
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     virtual bool NeedsBlend() const;
     // Paints onto canvas, through the blend path when the canvas is a bitmap.
     virtual void DrawContent(TCanvas& canvas, const TRenderContext& context) const;

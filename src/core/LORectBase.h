@@ -36,7 +36,7 @@ public:
     void SetWidth(int32_t v) override;
     void SetHeight(int32_t v) override;
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     virtual void Resize(int32_t width, int32_t height) = 0;
     // Strokes the shape's outline path.
     void DrawOutline(TCanvas& canvas) override = 0;

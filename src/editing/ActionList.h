@@ -24,7 +24,7 @@ public:
     const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& caption) { FCaption = caption; }
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     virtual void Repeat() {}
     virtual void Redo() {}
     virtual void Undo() {}

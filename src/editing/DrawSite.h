@@ -131,7 +131,7 @@ public:
     // True while DrawTo draws onto a foreign canvas.
     bool PaintingCopy() const { return FPaintingCopy; }
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     virtual void Paint();
     virtual void PaintAfter();
     virtual void DrawToProgress(int childIndex);

@@ -58,7 +58,7 @@ public:
     // Enabled and caption for the target site.
     virtual void UpdateTarget();
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     virtual void MakeList(TDrawSite& site);
     virtual bool CanExecute(TDrawSite& site);
     virtual void ExecuteFirst(TDrawSite& site) {}

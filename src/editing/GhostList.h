@@ -26,7 +26,7 @@ public:
         FBounds = bounds;
     }
 
-    // --- virtual operations in slot order; points in logical units
+    // Virtual operations, in the order of the family's base class; points in logical units
     virtual void Start(TPoint point) = 0;
     // On a canvas mapped to logical units with the XOR pen and a clear brush.
     virtual void Draw(TCanvas& canvas) = 0;

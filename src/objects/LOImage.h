@@ -58,7 +58,7 @@ public:
     // empty); none when there is nothing to draw.
     std::unique_ptr<TGraphic> RenderedGraphic() const;
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     bool NeedsBlend() const override;
     void DrawMask(TCanvas& mask, const TRenderContext& context) const override;
     bool HitTest(TPoint p) const override;

@@ -29,7 +29,7 @@ public:
     void SetShowFrame(bool v);
     const TColorSpec& Color() const { return *FColor; }
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     void Resize(int32_t width, int32_t height) override;
     void DrawOutline(TCanvas& canvas) override;
     void SetRect(const TRect& r) override;

@@ -42,7 +42,7 @@ public:
     int Angle() const;
     const TRotator& Rotator() const { return FRotator; }
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     void Offset(int32_t dx, int32_t dy) override;
     // The distances between the ends become the size less the width; the larger coordinate moves.
     virtual void Resize(int32_t width, int32_t height);

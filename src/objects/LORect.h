@@ -32,7 +32,7 @@ public:
     // The outline in logical units, rotated; rebuilt when it was cleared.
     const TStroke& Outline() const;
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     // The frame and the fill in white over the mask.
     void DrawMask(TCanvas& mask, const TRenderContext& context) const override;
     void Resize(int32_t width, int32_t height) override;

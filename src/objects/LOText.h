@@ -112,7 +112,7 @@ public:
     // IDOStraightSnap: set by the curve ghost while the bend handle snaps to straight.
     void SetStraightSnap(bool v) override { FStraightSnap = v; }
 
-    // --- virtual operations in slot order
+    // Virtual operations, in the order of the family's base class
     void SetParent(IDrawSite* site) override;
     bool NeedsBlend() const override { return BlendRatio() != 100; }
     void DrawMask(TCanvas& mask, const TRenderContext& context) const override;

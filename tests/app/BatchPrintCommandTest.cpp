@@ -14,6 +14,8 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -39,17 +41,8 @@ protected:
         Frame->OnMessageBox = [](const QString&, TMsgDlgButtons, TMsgDlgBtn def, TMsgDlgBtn) {
             return ModalResultOf(def);
         };
-        TMatrixPaperInfo paper;
-        paper.SetPaperName(QStringLiteral("A4 10面"));
-        paper.SetPortraitSize(2100, 2970);
-        paper.LeftOffset = 140;
-        paper.TopOffset = 110;
-        paper.FaceWidth = 910;
-        paper.FaceHeight = 550;
-        paper.FaceCountX = 2;
-        paper.FaceCountY = 5;
         TLabelData document;
-        document.SetPaper(&paper);
+        document.SetPaper(test::TenCardPaper(QStringLiteral("A4 10面"), 140, 110).get());
         document.SetSeparatelyDesign(true);
         TOwnedDOList card;
         TLORect& rect = card.Give(std::make_unique<TLORect>());

@@ -3,21 +3,16 @@
 #include "paper/FreePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <gtest/gtest.h>
 
 namespace vellum::test {
 namespace {
 
 std::unique_ptr<TMatrixPaperInfo> TwoColumns(bool landscape) {
-    auto owned = std::make_unique<TMatrixPaperInfo>();
+    auto owned = test::TenCardPaper({}, 100, 110);
     TMatrixPaperInfo& paper = *owned;
-    paper.SetPortraitSize(2100, 2970);
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    paper.LeftOffset = 100;
-    paper.TopOffset = 110;
     paper.BottomMargin = 10;
     paper.SetLandscape(landscape);
     return owned;

@@ -10,7 +10,10 @@
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
+#include <QThread>
+#include <QTimer>
 
 namespace vellum::test {
 namespace {
@@ -276,10 +279,15 @@ TEST_F(ProfileManagerTest, SelectAllMarksEveryProfileWithProgressAboveTenProfile
     int last = 0;
     Manager->OnProgressCaption = [&captions](const QString& caption) { captions << caption; };
     Manager->OnProgress = [&last](int done, int total) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
         EXPECT_EQ(total, 12);
         last = done;
     };
+    // The window's events run while the profiles are marked on another thread.
+    bool eventRan = false;
+    QTimer::singleShot(0, [&eventRan] { eventRan = true; });
     ASSERT_TRUE(Manager->SelectAll(true));
+    EXPECT_TRUE(eventRan);
     EXPECT_EQ(DB.SelectedProfiles().size(), 12);
     EXPECT_EQ(captions, (QStringList{"全データ選択中", ""}));
     EXPECT_EQ(last, 12);

@@ -11,6 +11,8 @@
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PaperInfo.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -273,13 +275,7 @@ TEST_F(DocumentTest, FirstVersionFilesAndUnreadableOnesGoToTheConverter) {
         doc.SwitchSheet(1);
         doc.SwitchSheet(0);
         doc.SetSheetName(QStringLiteral("変換"));
-        TMatrixPaperInfo paper;
-        paper.SetPortraitSize(2100, 2970);
-        paper.FaceWidth = 910;
-        paper.FaceHeight = 550;
-        paper.FaceCountX = 2;
-        paper.FaceCountY = 5;
-        doc.SetPaperAndClearPreviews(&paper);
+        doc.SetPaperAndClearPreviews(test::TenCardPaper().get());
         TOwnedDOList cards;
         const int left = bytes.mid(3).toInt();
         cards.Give(std::make_unique<TOldShape>()).SetRect(TRect{left, 10, left + 100, 110});

@@ -125,27 +125,8 @@ protected:
 TEST_F(ImageDocumentTest, APhotoAndAFramedIllustrationSurviveSaveLoadSave) {
     TOwnedDOList original;
     AddObjects(original);
-    TLabelData doc;
-    test::SetCardPaper(doc);
-    doc.SaveCard(0, original);
-    doc.Save(PathOf("first.xv4"));
-    // VELLUM_KEEP_DOCUMENT=file keeps the document for a look with the tools.
-    if (const QString keep = qEnvironmentVariable("VELLUM_KEEP_DOCUMENT"); !keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(PathOf("first.xv4"), keep);
-    }
-
-    TLabelData reopened;
-    reopened.Load(PathOf("first.xv4"));
-    TOwnedDOList loaded;
-    reopened.LoadCard(0, loaded);
+    const TOwnedDOList loaded = test::SaveLoadSave(original, Dir.path());
     ASSERT_EQ(loaded.Count(), 2);
-    ReverseList(loaded);
-    reopened.SaveCard(0, loaded);
-    reopened.Save(PathOf("second.xv4"));
-    test::ExpectSameStreams(PathOf("first.xv4"), PathOf("second.xv4"));
-
-    ReverseList(loaded);
     const QImage before = Drawn(original), after = Drawn(loaded);
     EXPECT_TRUE(after == before);
     // Sepia: the sky is brownish, not blue.

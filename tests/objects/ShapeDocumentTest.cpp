@@ -142,21 +142,11 @@ protected:
 TEST_F(ShapeDocumentTest, ShapesSurviveSaveLoadSaveAndDrawTheSame) {
     TOwnedDOList original;
     AddShapes(original);
-    TLabelData doc;
-    test::SetCardPaper(doc);
-    doc.SaveCard(0, original);
-    doc.Save(PathOf("first.vlm"));
-    // VELLUM_KEEP_DOCUMENT=file keeps the document for a look in the program.
-    if (const QString keep = qEnvironmentVariable("VELLUM_KEEP_DOCUMENT"); !keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(PathOf("first.vlm"), keep);
-    }
-
-    TLabelData reopened;
-    reopened.Load(PathOf("first.vlm"));
-    TOwnedDOList loaded;
-    reopened.LoadCard(0, loaded);
+    const TOwnedDOList loaded = test::SaveLoadSave(original, Dir.path(), QStringLiteral("vlm"));
     ASSERT_EQ(loaded.Count(), 2);
+    const QByteArray card =
+        test::StreamsOf(PathOf("first.vlm")).value(QStringLiteral("Sheets\\NameList0\\NameList0"));
+    EXPECT_FALSE(card.isEmpty());
     auto* rect = FindShape<TLORect>(loaded);
     auto* circle = FindShape<TLOCircle>(loaded);
     ASSERT_NE(rect, nullptr);
@@ -178,16 +168,6 @@ TEST_F(ShapeDocumentTest, ShapesSurviveSaveLoadSaveAndDrawTheSame) {
     EXPECT_EQ(circle->FrameColor().Color(), clBlack);
     EXPECT_EQ(circle->FillColor().Color(), Yellow);
     EXPECT_TRUE(circle->FillInside());
-
-    // Written back in the order it was read, the card gives the same bytes.
-    ReverseList(loaded);
-    reopened.SaveCard(0, loaded);
-    ReverseList(loaded);
-    reopened.Save(PathOf("second.vlm"));
-    const QByteArray card =
-        test::StreamsOf(PathOf("first.vlm")).value(QStringLiteral("Sheets\\NameList0\\NameList0"));
-    EXPECT_FALSE(card.isEmpty());
-    test::ExpectSameStreams(PathOf("first.vlm"), PathOf("second.vlm"));
 
     const QImage before = Drawn(original);
     const QImage after = Drawn(loaded);

@@ -13,6 +13,8 @@
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PaperClasses.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <gtest/gtest.h>
 
 namespace vellum {
@@ -22,14 +24,8 @@ TEST(TextCardRead, DateFieldsShowTheDocumentsTimesAsACardIsRead) {
     RegisterPaperClasses();
     RegisterDocumentClasses();
     RegisterObjectClasses();
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
     TLabelData doc;
-    doc.SetPaper(&paper);
+    doc.SetPaper(test::TenCardPaper().get());
     const TDateUpdateFlag flags[] = {TDateUpdateFlag::dufNo, TDateUpdateFlag::dufPrint,
                                      TDateUpdateFlag::dufSave, TDateUpdateFlag::dufOpen};
     TOwnedDOList card;

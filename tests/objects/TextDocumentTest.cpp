@@ -129,26 +129,8 @@ protected:
 TEST_F(TextDocumentTest, TextsSurviveSaveLoadSaveAndDrawAsKept) {
     TOwnedDOList original;
     AddTexts(original);
-    TLabelData doc;
-    test::SetCardPaper(doc);
-    doc.SaveCard(0, original);
-    doc.Save(PathOf("first.xv4"));
-    // VELLUM_KEEP_DOCUMENT=file keeps the document for a look in the program.
-    if (const QString keep = qEnvironmentVariable("VELLUM_KEEP_DOCUMENT"); !keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(PathOf("first.xv4"), keep);
-    }
-
-    TLabelData reopened;
-    reopened.Load(PathOf("first.xv4"));
-    TOwnedDOList loaded;
-    reopened.LoadCard(0, loaded);
+    const TOwnedDOList loaded = test::SaveLoadSave(original, FDir.path());
     ASSERT_EQ(loaded.Count(), 3);
-    ReverseList(loaded);
-    reopened.SaveCard(0, loaded);
-    ReverseList(loaded);
-    reopened.Save(PathOf("second.xv4"));
-    test::ExpectSameStreams(PathOf("first.xv4"), PathOf("second.xv4"));
 
     const QImage before = Drawn(original);
     const QImage after = Drawn(loaded);

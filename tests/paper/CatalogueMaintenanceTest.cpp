@@ -8,6 +8,8 @@
 #include "paper/PaperClasses.h"
 #include "paper/PapersV2.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,16 +48,10 @@ protected:
     // A paper with an "ExtraInfos" record when maker or purpose is given.
     void Add(const QString& name, const QString& group, bool readOnly, const QString& maker = QString(),
              const QString& purpose = QString()) {
-        TMatrixPaperInfo paper;
-        paper.SetPortraitSize(2100, 2970);
-        paper.SetPaperName(name);
-        paper.SetGroupName(group);
-        paper.SetReadOnly(readOnly);
-        paper.FaceWidth = 910;
-        paper.FaceHeight = 550;
-        paper.FaceCountX = 2;
-        paper.FaceCountY = 5;
-        FPapers.Store(paper);
+        const auto paper = test::TenCardPaper(name);
+        paper->SetGroupName(group);
+        paper->SetReadOnly(readOnly);
+        FPapers.Store(*paper);
         if (maker.isEmpty() && purpose.isEmpty()) return;
         TExPaperInfo extra;
         extra.SetPaperName(name);

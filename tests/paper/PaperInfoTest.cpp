@@ -7,6 +7,7 @@
 #include "base/Filer.h"
 #include "base/Stream.h"
 
+#include "../support/TenCardPaper.h"
 #include "../support/WrittenBytes.h"
 #include <gtest/gtest.h>
 
@@ -24,18 +25,7 @@ protected:
 };
 
 // The A4 sheet of 2 x 5 cards of 91 x 55 mm without gaps.
-std::unique_ptr<TMatrixPaperInfo> TenUp() {
-    auto p = std::make_unique<TMatrixPaperInfo>();
-    p->SetPortraitSize(2100, 2970);
-    p->SetPaperName(QStringLiteral("A4 10"));
-    p->LeftOffset = 140;
-    p->TopOffset = 110;
-    p->FaceWidth = 910;
-    p->FaceHeight = 550;
-    p->FaceCountX = 2;
-    p->FaceCountY = 5;
-    return p;
-}
+std::unique_ptr<TMatrixPaperInfo> TenUp() { return test::TenCardPaper(QStringLiteral("A4 10"), 140, 110); }
 
 TFaceItem* AddFace(TFreePaperInfo& paper, TRect r, TFaceShape shape = TFaceShape::fsRect) {
     TFaceItem* item = paper.Faces().Add();

@@ -11,6 +11,8 @@
 #include "core/DocStorage.h"
 #include "core/DocStream.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,16 +38,8 @@ protected:
 };
 
 std::unique_ptr<TMatrixPaperInfo> Paper(const QString& name, const QString& group = QString()) {
-    auto p = std::make_unique<TMatrixPaperInfo>();
-    p->SetPortraitSize(2100, 2970);
-    p->SetPaperName(name);
+    auto p = test::TenCardPaper(name, 140, 110);
     p->SetGroupName(group);
-    p->LeftOffset = 140;
-    p->TopOffset = 110;
-    p->FaceWidth = 910;
-    p->FaceHeight = 550;
-    p->FaceCountX = 2;
-    p->FaceCountY = 5;
     return p;
 }
 

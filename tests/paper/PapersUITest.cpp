@@ -9,6 +9,8 @@
 #include "paper/PaperClasses.h"
 #include "paper/PapersV2.h"
 
+#include "../support/TenCardPaper.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,15 +20,9 @@ using namespace vellum;
 namespace {
 
 std::unique_ptr<TMatrixPaperInfo> Card(const QString& name, const QString& group, bool readOnly = true) {
-    auto p = std::make_unique<TMatrixPaperInfo>();
-    p->SetPortraitSize(2100, 2970);
-    p->SetPaperName(name);
+    auto p = test::TenCardPaper(name);
     p->SetGroupName(group);
     p->SetReadOnly(readOnly);
-    p->FaceWidth = 910;
-    p->FaceHeight = 550;
-    p->FaceCountX = 2;
-    p->FaceCountY = 5;
     return p;
 }
 

@@ -1,63 +1,33 @@
 #pragma once
 // Every stream of a compound file by its path ("Storage\\Stream"), for
-// comparing saved documents stream by stream, and the paper they use.
+// comparing saved documents stream by stream; the paper they use; and the
+// save-load-save round trip that proves a card is stored without loss.
 
-#include "base/StringList.h"
-#include "core/DocStorage.h"
-#include "core/DocStream.h"
-#include "document/LabelData.h"
-#include "paper/MatrixPaperInfo.h"
+#include "core/DOList.h"
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
-#include <gtest/gtest.h>
-
-#include <functional>
+namespace vellum {
+class TLabelData;
+}
 
 namespace vellum::test {
 
-inline QMap<QString, QByteArray> StreamsOf(const QString& fileName) {
-    TTemporaryStorage root;
-    root.LoadFromFile(fileName);
-    QMap<QString, QByteArray> out;
-    std::function<void(TDocStorage&)> walk = [&](TDocStorage& storage) {
-        TStringList streams;
-        storage.GetStreamNames(streams);
-        for (const QString& name : streams.Items()) {
-            TDocStream stream(storage, 0, name);
-            out.insert(storage.Path().isEmpty() ? name : storage.Path() + u'\\' + name, stream.ReadAll());
-        }
-        TStringList storages;
-        storage.GetStorageNames(storages);
-        for (const QString& name : storages.Items()) {
-            TDocStorage child(storage, false, name);
-            walk(child);
-        }
-    };
-    walk(root);
-    return out;
-}
+QMap<QString, QByteArray> StreamsOf(const QString& fileName);
 
 // The two files hold the same streams with the same bytes.
-inline void ExpectSameStreams(const QString& expected, const QString& actual) {
-    const QMap<QString, QByteArray> a = StreamsOf(expected), b = StreamsOf(actual);
-    EXPECT_EQ(a.keys(), b.keys());
-    for (auto it = a.begin(); it != a.end(); ++it)
-        EXPECT_EQ(b.value(it.key()), it.value()) << it.key().toStdString();
-}
+void ExpectSameStreams(const QString& expected, const QString& actual);
 
 // The card paper of the document tests: 91 x 55 mm cards, 2 x 5 on A4.
-inline void SetCardPaper(TLabelData& doc) {
-    TMatrixPaperInfo paper;
-    paper.SetPortraitSize(2100, 2970);
-    paper.FaceWidth = 910;
-    paper.FaceHeight = 550;
-    paper.FaceCountX = 2;
-    paper.FaceCountY = 5;
-    paper.SetPaperName(QStringLiteral("名刺用紙"));
-    doc.SetPaper(&paper);
-}
+void SetCardPaper(TLabelData& doc);
+
+// Saves objects as card 1 of a document on the card paper to folder/first.<ext>, reads the card
+// back and writes it again, in the order it was read, to folder/second.<ext>; the two files must
+// hold the same bytes. Returns the objects read, in the order of objects.
+// VELLUM_KEEP_DOCUMENT=file keeps the first document for a look with the programs.
+TOwnedDOList SaveLoadSave(const TDOList& objects, const QString& folder,
+                          const QString& ext = QStringLiteral("xv4"));
 
 } // namespace vellum::test

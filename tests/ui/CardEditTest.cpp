@@ -3,10 +3,7 @@
 
 #include "ui/shell/MainWindow.h"
 
-#include "../appframe/FrameFixture.h"
-#include "../support/CardClasses.h"
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestCatalogue.h"
+#include "../support/MainWindowFixture.h"
 #include "base/Stream.h"
 #include "commands/DocumentSession.h"
 #include "core/DODesigner.h"
@@ -29,15 +26,14 @@
 namespace vellum::test {
 namespace {
 
-class CardEditTest : public FrameTest {
+class CardEditTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        RegisterCardClassesOnce();
-        FrameTest::SetUp();
+    void BeforeWindow() override {
         InstallUndoRecording();
         RegisterGhostDesigners(nullptr);
-        OpenTestCatalogue(Catalogue, Path(QStringLiteral("papers.ppr")));
-        Window = std::make_unique<TfrmMain>(&Catalogue, &Dialogs);
+    }
+    void SetUp() override {
+        MainWindowFixture::SetUp();
         Window->OpenOnStart({});
         TOwnedDOList card;
         for (const TRect& frame : {TRect{100, 100, 300, 200}, TRect{400, 100, 500, 200}}) {
@@ -52,14 +48,13 @@ protected:
     }
     void TearDown() override {
         Window.reset();
-        Catalogue.Close();
         DODesigners().UnregisterIf([](const TDODesigner& d) {
             return dynamic_cast<const TDORectGhostDesigner*>(&d) ||
                    dynamic_cast<const TDOLineGhostDesigner*>(&d) ||
                    dynamic_cast<const TDOCurveGhostDesigner*>(&d);
         });
         SetGhostList(std::make_unique<TGhostList>());
-        FrameTest::TearDown();
+        MainWindowFixture::TearDown();
     }
     TDrawSite& Site() { return *Window->CardView().Site(); }
     QWidget* View() { return Window->CardView().widget(); }
@@ -90,10 +85,6 @@ protected:
         Q_EMIT edit->aboutToShow();
         return Window->CardView().EditAction(QStringLiteral("dsaUndo"))->text();
     }
-
-    TPapers Catalogue;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TfrmMain> Window;
 };
 
 TEST_F(CardEditTest, MouseEditsUndoBackToTheLoadedCard) {

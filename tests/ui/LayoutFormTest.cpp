@@ -3,10 +3,7 @@
 
 #include "ui/editor/LayoutForm.h"
 
-#include "../appframe/FrameFixture.h"
-#include "../support/CardClasses.h"
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestCatalogue.h"
+#include "../support/MainWindowFixture.h"
 #include "base/ClassRegistry.h"
 #include "base/StringList.h"
 #include "commands/DocumentSession.h"
@@ -44,26 +41,17 @@
 namespace vellum::test {
 namespace {
 
-class LayoutFormTest : public FrameTest {
+class LayoutFormTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RegisterCardClassesOnce();
-        FrameTest::SetUp();
-        OpenTestCatalogue(Catalogue, Path(QStringLiteral("papers.ppr")));
-        Window = std::make_unique<TfrmMain>(&Catalogue, &Dialogs);
+        MainWindowFixture::SetUp();
         Window->resize(1000, 760);
         Window->show();
         Window->OpenOnStart({});
         QCoreApplication::processEvents();
         ActionList().Clear();
     }
-    void TearDown() override {
-        Window.reset();
-        Catalogue.Close();
-        FrameTest::TearDown();
-    }
     TfrmLayout& Layout() { return Window->Layout(); }
-    TLabelData& Document() { return Window->Session().Document(); }
     TDrawSite& Site() { return *Window->CardView().Site(); }
     TLORect& AddRect(const TRect& r, bool select = true) {
         auto* rect = new TLORect(&Site());
@@ -85,10 +73,6 @@ protected:
         for (int i = 0; i < Document().Guide().Count(); ++i) n += Document().Guide().Get(i) != TPoint{0, 0};
         return n;
     }
-
-    TPapers Catalogue;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TfrmMain> Window;
 };
 
 TEST_F(LayoutFormTest, CommandsCarryTheirCaptionsAndToolsFollowTheRegisteredKinds) {

@@ -1,11 +1,8 @@
 #include "ui/shell/MainWindow.h"
 
-#include "../appframe/FrameFixture.h"
-#include "../support/CardClasses.h"
 #include "../support/DamagedCard.h"
 #include "../support/FakePrinterSystem.h"
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestCatalogue.h"
+#include "../support/MainWindowFixture.h"
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "core/DOList.h"
@@ -43,20 +40,8 @@
 namespace vellum::test {
 namespace {
 
-class MainWindowTest : public FrameTest {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        RegisterCardClassesOnce();
-        FrameTest::SetUp();
-        OpenTestCatalogue(Catalogue, Path(QStringLiteral("papers.ppr")));
-        Window = std::make_unique<TfrmMain>(&Catalogue, &Dialogs);
-    }
-    void TearDown() override {
-        Window.reset();
-        Catalogue.Close();
-        FrameTest::TearDown();
-    }
-    TLabelData& Document() { return Window->Session().Document(); }
     // Draws a rectangle on the card view as the user would.
     void DrawRect(const TRect& r = {20, 20, 400, 300}) {
         TDrawSite* site = Window->CardView().Site();
@@ -72,10 +57,6 @@ protected:
         d.LoadCard(card, objects);
         return objects.Count();
     }
-
-    TPapers Catalogue;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TfrmMain> Window;
 };
 
 TEST_F(MainWindowTest, CommandsCarryTheirCaptionsAndShortcuts) {

@@ -1,10 +1,7 @@
 #include "commands/ProfileCommands.h"
 #include "ui/profile/ProfileDialogs.h"
 
-#include "../appframe/FrameFixture.h"
-#include "../support/CardClasses.h"
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestCatalogue.h"
+#include "../support/MainWindowFixture.h"
 #include "base/Cp932.h"
 #include "commands/DocumentSession.h"
 #include "commands/ProfileGridModel.h"
@@ -36,19 +33,8 @@
 namespace vellum::test {
 namespace {
 
-class ProfileCommandsTest : public FrameTest {
+class ProfileCommandsTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        RegisterCardClassesOnce();
-        FrameTest::SetUp();
-        OpenTestCatalogue(Catalogue, Path(QStringLiteral("papers.ppr")));
-        Window = std::make_unique<TfrmMain>(&Catalogue, &Dialogs);
-    }
-    void TearDown() override {
-        Window.reset();
-        Catalogue.Close();
-        FrameTest::TearDown();
-    }
     TProfileDB2& DB() { return Window->ProfileDB(); }
     TProfileCommands& Commands() { return Window->ProfileCommands(); }
     TProfileDialogs& Questions() { return Window->ProfileDialogs(); }
@@ -68,10 +54,6 @@ protected:
         }
         return names;
     }
-
-    TPapers Catalogue;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TfrmMain> Window;
 };
 
 TEST_F(ProfileCommandsTest, ExportedTitlesMapEveryFieldAndTheImportReplacesTheDatabase) {
@@ -156,7 +138,10 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
         dialog.MapSelected();
         return true;
     };
-    Questions().OnProgress = [](TfrmProgress& progress) {
+    // The import runs on another thread while the window's events run.
+    bool eventRan = false;
+    Questions().OnProgress = [&eventRan](TfrmProgress& progress) {
+        QTimer::singleShot(0, [&eventRan] { eventRan = true; });
         EXPECT_EQ(progress.windowTitle(), QStringLiteral("CSVデータの読み込み"));
         QString asked;
         progress.OnConfirm = [&asked](const QString& question) {
@@ -168,6 +153,7 @@ TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPriv
         EXPECT_TRUE(progress.Cancelled());
     };
     Commands().ImportCSV();
+    EXPECT_TRUE(eventRan);
     EXPECT_EQ(Names(), QStringList{"一"});
 
     const QString backup = Path(QStringLiteral("backup.mdp"));

@@ -277,6 +277,7 @@ void TfrmProduct::GridRowChanged(int row) {
 }
 
 void TfrmProduct::ProgressCaption(const QString& caption) {
+    FModel->Hold(!caption.isEmpty());
     if (caption.isEmpty()) {
         FProgress.reset();
         return;

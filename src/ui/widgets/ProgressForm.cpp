@@ -42,7 +42,9 @@ void TfrmProgress::SetProgress(int done, int total) {
 
 void TfrmProgress::reject() {
     if (FCancelled) return;
-    if (OnConfirm && OnConfirm(FQuestion)) FCancelled = true;
+    if (!OnConfirm || !OnConfirm(FQuestion)) return;
+    FCancelled = true;
+    if (OnCancel) OnCancel();
 }
 
 } // namespace vellum

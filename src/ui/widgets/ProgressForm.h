@@ -24,6 +24,8 @@ public:
     void reject() override;
     // Asks the question; the frame's yes/no box unless replaced.
     std::function<bool(const QString& question)> OnConfirm;
+    // Told once the cancel is confirmed: work on another thread stops through it.
+    std::function<void()> OnCancel;
 
 private:
     QLabel* FText;
