@@ -227,6 +227,7 @@ void RunPrintCommand(QWidget& window, TDocumentSession& session, IFileDialogs& d
     const TPrintSpec job = TPrintMemory::Current().Job(paper->FaceCount(), selectedProfiles);
     TPrintSite site(document, &progress, job, profilesOf(job));
     site.SetJobTitle(session.PrintTitle());
+    site.SetDocumentName(session.FileName());
     if (TAppFrame* frame = AppFrame()) site.SetBanding(frame->ReadInteger(QStringLiteral("Banding"), 1));
     progressWindow.OnAbort = [&site] { site.SetAborted(true); };
     if (printer)
