@@ -59,6 +59,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
+        // Private to the user, so Qt has nothing to say about it on standard error.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path());
         p.setProcessEnvironment(environment);
         p.start(QStringLiteral(VELLUM_BATCH_TOOL), args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -78,14 +80,18 @@ TEST_F(BatchPrintDamageTest, ADamagedPrintedCardFailsTheJobInOneLine) {
     EXPECT_EQ(failed.Code, 1);
     EXPECT_TRUE(failed.Out.isEmpty()) << failed.Out.toStdString();
     EXPECT_EQ(failed.Err.count(u'\n'), 1) << failed.Err.toStdString();
-    EXPECT_TRUE(failed.Err.startsWith(Damaged + QStringLiteral(" を印刷できません: "))) << failed.Err.toStdString();
-    EXPECT_TRUE(failed.Err.contains(QStringLiteral("カード 2 を読み込めません ("))) << failed.Err.toStdString();
+    EXPECT_TRUE(failed.Err.startsWith(Damaged + QStringLiteral(" を印刷できません: ")))
+        << failed.Err.toStdString();
+    EXPECT_TRUE(failed.Err.contains(QStringLiteral("カード 2 を読み込めません (")))
+        << failed.Err.toStdString();
     EXPECT_FALSE(failed.Err.contains(QStringLiteral("ほかの部分を開きます"))) << failed.Err.toStdString();
-    EXPECT_EQ(QDir(Home.path()).entryList({QStringLiteral("*.pdf*"), QStringLiteral(".*pdf*")}, QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(Home.path())
+                  .entryList({QStringLiteral("*.pdf*"), QStringLiteral(".*pdf*")},
+                             QDir::Files | QDir::Hidden),
               QStringList());
 
-    const TRun printed =
-        Run({QStringLiteral("print"), Damaged, QStringLiteral("--pdf"), pdf, QStringLiteral("--cards"), QStringLiteral("1,3")});
+    const TRun printed = Run({QStringLiteral("print"), Damaged, QStringLiteral("--pdf"), pdf,
+                              QStringLiteral("--cards"), QStringLiteral("1,3")});
     EXPECT_EQ(printed.Code, 0) << printed.Err.toStdString();
     EXPECT_TRUE(printed.Err.isEmpty()) << printed.Err.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());

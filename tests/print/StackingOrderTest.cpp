@@ -36,9 +36,9 @@
 
 #include <QFile>
 #include <QImage>
-#include <QStringList>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,7 +127,8 @@ void FillIn(TDrawObject& object) {
     if (auto* line = object.Capability<IDOLine>()) {
         line->SetStartPoint({kMiddle.Left, kMiddle.Top});
         line->SetEndPoint({kMiddle.Right, kMiddle.Bottom});
-        if (auto* curve = object.Capability<IDOCurve>()) curve->SetThroughPoint({kMiddle.Left + 40, kMiddle.Bottom - 30});
+        if (auto* curve = object.Capability<IDOCurve>())
+            curve->SetThroughPoint({kMiddle.Left + 40, kMiddle.Bottom - 30});
     } else if (auto* place = object.Capability<IDOPlacement>()) {
         place->SetLeft(kMiddle.Left);
         place->SetTop(kMiddle.Top);
@@ -235,7 +236,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!FontEngine().IsInstalled(kFace) || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        if (!FontEngine().IsInstalled(kFace) ||
+            QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             GTEST_SKIP() << "needs the IPA fonts and pdftoppm";
         ASSERT_TRUE(Dir.isValid());
         for (const TClassInfo* c : RegisteredClasses())
@@ -280,9 +282,9 @@ protected:
         TPdfPrintTarget pdf(PathOf(name + QStringLiteral(".pdf")));
         site.Execute(pdf);
         QProcess p;
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-singlefile"),
-                                             QStringLiteral("-png"), PathOf(name + QStringLiteral(".pdf")),
-                                             PathOf(name)});
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-singlefile"),
+                 QStringLiteral("-png"), PathOf(name + QStringLiteral(".pdf")), PathOf(name)});
         if (!p.waitForFinished(60000) || p.exitCode() != 0) return QImage();
         return QImage(PathOf(name + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
     }
