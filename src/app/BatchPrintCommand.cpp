@@ -228,6 +228,9 @@ int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
             QStringLiteral("差し込み印刷の枚数はプロフィールの件数で決まります: --count は指定できません"));
 
     TDocumentSession session(nullptr, nullptr);
+    // A card that cannot be read fails the job in one line when it is printed,
+    // and does not matter when it is not.
+    session.OnUnreadableParts = [](const QString&, const QStringList&) {};
     // A failed open has told why on standard error.
     if (!session.Open(files[0])) return 1;
     TLabelData& document = session.Document();

@@ -96,8 +96,11 @@ QImage RenderCardImage(TLabelData& document, int card, int scale, int unitsPerIn
     const TFaceInfo face = FaceOf(document, card);
     TOwnedDOList objects;
     document.LoadCard(card, objects);
+    // The card as handed out: an empty field shows no placeholder, as on paper.
+    TRenderContext context = TRenderContext::Bitmap({});
+    context.Output = true;
     QImage bitmap;
-    RenderObjectsToBitmap(face, objects, bitmap, scale, unitsPerInch, clWhite);
+    RenderObjectsToBitmap(face, objects, bitmap, scale, unitsPerInch, clWhite, context);
     return bitmap;
 }
 

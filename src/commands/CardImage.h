@@ -17,7 +17,8 @@ class TLabelData;
 void LoadCardOnSite(TLabelData& document, int card, TDrawSite& site);
 
 // 24-bit image of card i of the current sheet at scale percent with
-// unitsPerInch logical units per inch (100 and 254 for image export).
+// unitsPerInch logical units per inch (100 and 254 for image export), drawn
+// as output: no placeholders of empty fields.
 QImage RenderCardImage(TLabelData& document, int card, int scale = 100, int unitsPerInch = 254);
 
 // The picture shown in place of a card that cannot be read: hatched, with

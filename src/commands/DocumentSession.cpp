@@ -322,7 +322,9 @@ bool TDocumentSession::Open(const QString& fileName) {
     }
     // The rest opens; the unreadable cards keep their stored bytes.
     if (!unreadable.isEmpty()) {
-        if (TAppFrame* frame = AppFrame())
+        if (OnUnreadableParts)
+            OnUnreadableParts(name, unreadable);
+        else if (TAppFrame* frame = AppFrame())
             frame->MessageBoxFmt(kPartsUnreadable, mbOK, mbOK, mbOK, name,
                                  unreadable.join(QStringLiteral("\r\n")));
     }

@@ -6,6 +6,7 @@
 // file dialogs given.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ public:
     std::function<void()> OnDocumentChanged;
     // Hears each file opened or saved under its own name, after the recent lists took it.
     std::function<void(const QString& fileName)> OnRemembered;
+    // Hears the parts of a document just opened that cannot be read (the
+    // rest has opened); unset, the frame's message box names them.
+    std::function<void(const QString& fileName, const QStringList& parts)> OnUnreadableParts;
 
     // --- the document's state
     bool IsModified() const;

@@ -183,6 +183,7 @@ TPrintResult TPrintCommand::Execute() {
     // An abort that arrives as the job unwinds finds no site.
     const auto forget = qScopeGuard([&running] { running = nullptr; });
     site.SetJobTitle(FSession.PrintTitle());
+    site.SetDocumentName(FSession.FileName());
     TAppFrame* frame = AppFrame();
     site.SetBanding(answer.Banding ? *answer.Banding
                     : frame        ? frame->ReadInteger(QStringLiteral("Banding"), 1)

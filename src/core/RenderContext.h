@@ -34,12 +34,17 @@ struct TRenderContext {
     bool Preview = false;
     // Screens and images are smoothed; pixel tests ask for exact edges.
     bool Antialias = false;
+    // The card as handed out (an exported image), not a view of it: like a
+    // printed page it shows no hints (the placeholder of an empty field).
+    bool Output = false;
 
     // Printers and PDF get every width exactly as stored.
     bool Exact() const { return Target == TRenderTarget::rtPrinter || Target == TRenderTarget::rtPdf; }
     // Thin pens and frames stay visible: at least two device pixels on
     // screens and images.
     int32_t MinimumPenWidth(int32_t width) const;
+    // Editing hints show on screens, images and previews, never in output.
+    bool ShowsHints() const { return !ForPrint && !Output; }
 
     static TRenderContext Screen(const TScaleRatio& ratio);
     static TRenderContext Bitmap(const TScaleRatio& ratio);

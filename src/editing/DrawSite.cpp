@@ -1,6 +1,7 @@
 #include "editing/DrawSite.h"
 
 #include "core/DrawObject.h"
+#include "core/PaintOrder.h"
 #include "core/Pivot.h"
 #include "editing/GhostList.h"
 
@@ -238,6 +239,13 @@ void TDrawSite::AllObjects(TDOList& list) const {
         if (it->Object) list.Add(it->Object);
 }
 
+TDOList TDrawSite::PaintedObjects() const {
+    TDOList children;
+    for (const TChild& c : FChildren)
+        if (c.Object) children.Add(c.Object);
+    return PaintOrder(children);
+}
+
 void TDrawSite::SelectAll(bool select) {
     TDOList objects;
     AllObjects(objects);
@@ -428,10 +436,7 @@ void TDrawSite::DrawTo(TCanvas& canvas, TPoint origin, int scale) {
     context.Target = canvas.IsPrinter() ? TRenderTarget::rtPrinter : TRenderTarget::rtBitmap;
     context.Ratio = scaler.Ratio(canvas.DpiY());
     if (OnPaint) OnPaint(this);
-    for (int i = 0; i < ChildCount(); ++i) {
-        const TChild c = FChildren[size_t(i)];
-        if (c.Object && c.Control->Visible()) DrawObject(*c.Object, context);
-    }
+    for (const TDrawObject* object : PaintedObjects()) DrawObject(*object, context);
     for (int i = 0; i < ChildCount(); ++i) DrawToProgress(i);
     PaintAfter();
 }

@@ -108,7 +108,12 @@ public:
     TDrawObject* ObjectAt(TPoint logicalPoint) const;
     // Selected drawing objects, topmost first.
     void SelectedObjects(TDOList& list) const;
+    // Every drawing object, topmost first (the order a card is saved from).
     void AllObjects(TDOList& list) const;
+    // The visible drawing objects bottom first, as they are painted on
+    // screen and everywhere else (PaintOrder): what draws the site's objects
+    // takes them from here.
+    TDOList PaintedObjects() const;
     void SelectAll(bool select) override;
     int ObjectCount() const;
     // The topmost visible, enabled child that takes the point (site pixels).

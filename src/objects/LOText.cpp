@@ -422,8 +422,8 @@ void TLOText::PaintBody(TCanvas& canvas, const TStroke& finalOutline, const TCol
 }
 
 bool TLOText::ShowsNothing(const TRenderContext& context) const {
-    // The placeholder of an empty text is a hint on screen; a printed card shows nothing there.
-    return context.ForPrint && FText->Text().Count() == 0;
+    // The placeholder of an empty text is a hint on screen; a printed or exported card shows nothing there.
+    return !context.ShowsHints() && FText->Text().Count() == 0;
 }
 
 void TLOText::Paint(TCanvas& canvas, const TRenderContext& context) const {

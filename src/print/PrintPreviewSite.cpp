@@ -1,5 +1,6 @@
 #include "print/PrintPreviewSite.h"
 
+#include "base/Exceptions.h"
 #include "document/LabelData.h"
 #include "paper/FaceInfo.h"
 #include "paper/PaperInfo.h"
@@ -42,10 +43,15 @@ QImage TPrintPreviewSite::RenderSheet(int sheet, int dpi, const TRect& printable
         ForgetDesigns();
     });
     for (int j = 0; j < paper.FaceCount(); ++j) {
-        LoadFace(sheet, j);
-        TDOList objects;
-        AllObjects(objects);
-        if (objects.Empty()) continue;
+        bool unreadable = false;
+        try {
+            LoadFace(sheet, j);
+        } catch (const EReadError&) {
+            // Shown as such; printing it fails and says why.
+            unreadable = true;
+        }
+        const TDOList objects = PaintedObjects();
+        if (objects.Empty() && !unreadable) continue;
         paper.GetFaceInfo(j, face);
         const int saved = canvas.SaveDC();
         TCoordMapping mapping;
@@ -53,7 +59,12 @@ QImage TPrintPreviewSite::RenderSheet(int sheet, int dpi, const TRect& printable
         canvas.SetMapping(mapping);
         ApplyScaleRatio(canvas, ratio);
         canvas.SetClipRegion(face.Region(&canvas, true).ToQRegion());
-        DrawCard(canvas, objects, face, context);
+        if (unreadable) {
+            canvas.SetBrush({TBrushStyle::bsDiagCross, 0x3030C0});
+            canvas.FillRect(face.OuterRect());
+        } else {
+            DrawCard(canvas, objects, face, context);
+        }
         canvas.RestoreDC(saved);
     }
     ClearObjects();

@@ -1,5 +1,7 @@
 #include "print/PrintSite.h"
 
+#include "base/Exceptions.h"
+#include "base/Format.h"
 #include "core/Capabilities.h"
 #include "core/DOGroup.h"
 #include "core/DrawObject.h"
@@ -84,16 +86,10 @@ void TPrintSite::LoadFace(int sheet, int card) {
     const TPrintCell cell = FPlan[size_t(sheet)][size_t(card)];
     if (!cell.Print) return;
     const TPaperInfo& paper = Paper();
-    const int documentCard = FBackSide ? BackSideCard(paper, card) : card;
-    auto design = FDesigns.find(documentCard);
-    if (design == FDesigns.end()) {
-        TOwnedDOList objects;
-        FDocument.LoadCard(documentCard, objects);
-        design = FDesigns.emplace(documentCard, std::move(objects)).first;
-    }
+    const TOwnedDOList& design = Design(FBackSide ? BackSideCard(paper, card) : card);
     // A fresh copy per face: nothing one profile put in reaches the next card.
     TOwnedDOList list;
-    for (const TDrawObject* object : design->second) list.Give(CloneObject(*object)).SetName(object->Name());
+    for (const TDrawObject* object : design) list.Give(CloneObject(*object)).SetName(object->Name());
     if (cell.Profile != -1 && OnProfile) OnProfile(list.View(), cell.Profile);
     const TRect placed = paper.FacePlacedRect(card);
     MoveBy(list, {placed.Left, placed.Top});
@@ -114,6 +110,31 @@ void TPrintSite::LoadFace(int sheet, int card) {
     GiveObjectsToSite(*this, list);
 }
 
+const TOwnedDOList& TPrintSite::Design(int documentCard) {
+    auto design = FDesigns.find(documentCard);
+    if (design == FDesigns.end()) {
+        TOwnedDOList objects;
+        FDocument.LoadCard(documentCard, objects);
+        design = FDesigns.emplace(documentCard, std::move(objects)).first;
+    }
+    return design->second;
+}
+
+void TPrintSite::ReadPlannedDesigns() {
+    const TPaperInfo& paper = Paper();
+    for (const std::vector<TPrintCell>& row : FPlan)
+        for (int j = 0; j < int(row.size()); ++j) {
+            if (!row[size_t(j)].Print) continue;
+            try {
+                Design(FBackSide ? BackSideCard(paper, j) : j);
+            } catch (const EReadError& error) {
+                if (FDocumentName.isEmpty()) throw;
+                throw EReadError(
+                    Format(QStringLiteral("%s を印刷できません: %s"), FDocumentName, error.Message()));
+            }
+        }
+}
+
 void TPrintSite::DrawCutLines(TCanvas& canvas) const {
     vellum::DrawCutLines(canvas, Paper(), FJob, [this] { return FAborted; });
 }
@@ -127,11 +148,17 @@ void TPrintSite::Step() const {
 void TPrintSite::Execute(TPrintTarget& target) {
     if (!FDocument.Paper() || FPlan.empty()) return;
     const TPaperInfo& paper = Paper();
+    ForgetDesigns();
+    // A card that cannot be read stops the job before a page or a file is begun.
+    {
+        auto forget = qScopeGuard([this] { ForgetDesigns(); });
+        ReadPlannedDesigns();
+        forget.dismiss();
+    }
     target.SetPaper(paper.PortraitWidth(), paper.PortraitHeight(), paper.Landscape());
     target.Begin(FJobTitle);
     // Anything but a complete job is dropped, so no partial sheet or file is left.
     bool complete = false;
-    ForgetDesigns();
     const auto drop = qScopeGuard([&] {
         ClearObjects();
         ForgetDesigns();
@@ -196,8 +223,8 @@ void TPrintSite::PrintCard(TPrintTarget& target, int sheet, int card, TPoint dev
         printer.SetClipRegion(clip ? clip->intersected(region) : region);
     }
 
-    TDOList objects;
-    AllObjects(objects);
+    // Stacked as the editor stacks them.
+    const TDOList objects = PaintedObjects();
     bool blend = false;
     for (const TDrawObject* object : objects) blend = blend || NeedsBlend(*object);
     // A PDF keeps its vectors: only a card that blends goes through bitmaps.

@@ -65,9 +65,13 @@ public:
     // The job's name in the printer queue and the PDF's title.
     const QString& JobTitle() const { return FJobTitle; }
     void SetJobTitle(const QString& title) { FJobTitle = title; }
+    // The document as messages name it (its file name); empty leaves it out.
+    void SetDocumentName(const QString& name) { FDocumentName = name; }
 
-    // Prints the whole job on target. An abort or a failure drops the job
-    // (nothing partial is printed or written); a failure raises afterwards.
+    // Prints the whole job on target. Every card the plan prints is read
+    // first: one that cannot be read raises EReadError before the target
+    // is begun. An abort or a failure drops the job (nothing partial is
+    // printed or written); a failure raises afterwards.
     void Execute(TPrintTarget& target);
     // Puts the objects of card position card of sheet on the site, moved to
     // their face on the sheet; nothing when the plan does not print it.
@@ -83,6 +87,10 @@ protected:
     void ForgetDesigns() { FDesigns.clear(); }
 
 private:
+    // Card documentCard as the document holds it, read once per job.
+    const TOwnedDOList& Design(int documentCard);
+    // Reads every card the plan prints.
+    void ReadPlannedDesigns();
     void PrintSheet(TPrintTarget& target, int sheet, TPoint deviceOffset);
     void PrintCard(TPrintTarget& target, int sheet, int card, TPoint deviceOffset);
     bool Stopped(const TPrintTarget& target) const;
@@ -100,6 +108,7 @@ private:
     bool FAborted = false;
     int FBanding = 1;
     QString FJobTitle;
+    QString FDocumentName;
 };
 
 } // namespace vellum

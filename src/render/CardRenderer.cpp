@@ -2,6 +2,7 @@
 
 #include "core/DOList.h"
 #include "core/DrawObject.h"
+#include "core/PaintOrder.h"
 #include "imaging/DIB.h"
 #include "paper/FaceInfo.h"
 #include "platform/PainterCanvas.h"
@@ -15,18 +16,6 @@
 namespace vellum {
 
 namespace {
-
-// The order a draw site keeps: each object on top of its layer group.
-std::vector<const TDrawObject*> ZOrder(const TDOList& objects) {
-    std::vector<const TDrawObject*> order;
-    order.reserve(size_t(objects.Count()));
-    for (const TDrawObject* object : objects)
-        if (object && object->Visible()) order.push_back(object);
-    std::stable_sort(order.begin(), order.end(), [](const TDrawObject* a, const TDrawObject* b) {
-        return a->LayerGroup() < b->LayerGroup();
-    });
-    return order;
-}
 
 void FillOutsideFace(TCanvas& canvas, const TFaceInfo& local, const TRect& card, TColor brush) {
     const QRegion inside = local.Region(&canvas, true).ToQRegion();
@@ -62,7 +51,7 @@ void DrawCard(TCanvas& canvas, const TDOList& objects, const TFaceInfo& face, co
     const int saved = canvas.SaveDC();
     const auto restore = qScopeGuard([&] { canvas.RestoreDC(saved); });
     ApplyScaleRatio(canvas, context.Ratio);
-    for (const TDrawObject* object : ZOrder(objects)) {
+    for (const TDrawObject* object : PaintOrder(objects)) {
         object->DrawTo(canvas, context);
         if (next && !next()) return;
     }

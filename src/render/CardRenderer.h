@@ -21,9 +21,9 @@ TPoint CardSizeOf(const TFaceInfo& face);
 // The face with its outer rectangle moved to the origin, as cards see it.
 TFaceInfo FaceAtOrigin(const TFaceInfo& face);
 
-// Draws the card's visible objects back to front (a higher layer group
-// above a lower one, else in list order) onto canvas at context's ratio,
-// the card's top-left at the canvas's current origin. Unless outside is
+// Draws the card's objects, listed back to front (as a card is read or a
+// site's PaintedObjects), stacked by PaintOrder onto canvas at context's
+// ratio, the card's top-left at the canvas's current origin. Unless outside is
 // clNone, what lies outside the face's shape (rounded corners, a cut
 // centre) within the card's device rectangle is then filled with it. The
 // canvas's state is as before afterwards. next, when given, is called after

@@ -8,8 +8,11 @@
 #include "document/LabelData.h"
 #include "editing/DrawSite.h"
 #include "editing/Scaler.h"
+#include "objects/LOTextMeishi.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PaperClasses.h"
+#include "platform/FontEngine.h"
+#include "platform/PainterCanvas.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +170,48 @@ TEST_F(CardImageTest, AFailedExportLeavesWhatWasThere) {
     }
     EXPECT_TRUE(QFileInfo(PathOf(QStringLiteral("folder.bmp"))).isDir());
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"card.bmp"}));
+}
+
+// An exported image is the card as handed out: an empty field leaves its
+// place blank, as on paper, where the editor shows its placeholder.
+TEST_F(CardImageTest, AnEmptyFieldShowsNoPlaceholderInTheExportedImage) {
+    if (!FontEngine().IsInstalled(QStringLiteral("IPAGothic"))) GTEST_SKIP() << "needs the IPA fonts";
+    RegisterClass(TLOTextMeishiV3::StaticClass());
+    TOwnedDOList card;
+    auto& field = card.Give(std::make_unique<TLOTextMeishiV3>());
+    field.Font().SetName(QStringLiteral("IPAGothic"));
+    field.Font().SetCharset(128);
+    field.Font().SetSize(20);
+    field.SetFieldNo(2);
+    field.SetRect({100, 100, 800, 300});
+    Doc.SaveCard(0, card);
+    const auto inked = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 160;
+        return dark;
+    };
+
+    TDrawSite site;
+    site.SetBorder(false);
+    LoadCardOnSite(Doc, 0, site);
+    QImage edited(344, 208, QImage::Format_RGB32);
+    edited.fill(Qt::white);
+    {
+        TPainterCanvas canvas(edited);
+        site.DrawTo(canvas, {0, 0}, 100);
+    }
+    EXPECT_GT(inked(edited), 50);
+
+    for (const auto& [name, format] :
+         {std::pair{"field.bmp", TCardImageFormat::cfBitmap}, std::pair{"field.png", TCardImageFormat::cfPng},
+          std::pair{"field.jpg", TCardImageFormat::cfJpeg}}) {
+        const QString path = PathOf(QString::fromLatin1(name));
+        ExportCardImage(Doc, 0, path, format, 300);
+        QImage image;
+        ASSERT_TRUE(image.load(path)) << name;
+        EXPECT_EQ(inked(image), 0) << name;
+    }
 }
 
 } // namespace

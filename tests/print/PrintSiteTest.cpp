@@ -1,8 +1,10 @@
 #include "print/PrintSite.h"
 
 #include "../core/CoreTestKinds.h"
+#include "../support/DamagedCard.h"
 #include "../support/TestCatalogue.h"
 #include "base/ClassRegistry.h"
+#include "base/Exceptions.h"
 #include "base/StringList.h"
 #include "core/DOList.h"
 #include "document/DocumentClasses.h"
@@ -314,6 +316,55 @@ TEST_F(PrintSiteTest, AnAbortedOrFailedJobLeavesNoPartialFileAndTheOldOneAsItWas
     TPdfPrintTarget third(out);
     complete.Execute(third);
     EXPECT_EQ(merged, 3);
+    EXPECT_TRUE(Read(QStringLiteral("out.pdf")).startsWith("%PDF"));
+}
+
+// Every printed card is read before the job begins: a card that cannot be
+// read stops it with one error naming the document, the card and the reason,
+// and nothing is written; a job without that card prints.
+TEST_F(PrintSiteTest, ADamagedCardFailsTheJobBeforeAnythingIsWritten) {
+    SetPaper(false, 0);
+    TOwnedDOList second;
+    second.Give(std::make_unique<TTestShape>()).SetRect(kMark);
+    Doc.SaveCard(1, second);
+    const QString good = PathOf(QStringLiteral("good.xv4")), bad = PathOf(QStringLiteral("bad.xv4"));
+    Doc.Save(good);
+    ASSERT_FALSE(WriteWithDamagedCard(good, bad, 0).isEmpty());
+    TLabelData damaged;
+    damaged.Load(bad);
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    TPrintSpec job;
+    job.PageCount = 2;
+    job.AllFaces = true;
+    job.FixedProfile = true;
+    TPrintSite site(damaged, nullptr, job);
+    site.SetDocumentName(QStringLiteral("bad.xv4"));
+    TPdfPrintTarget pdf(out);
+    try {
+        site.Execute(pdf);
+        ADD_FAILURE() << "printed";
+    } catch (const EReadError& error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("bad.xv4 を印刷できません: シート「")))
+            << error.what();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("のカード 1 を読み込めません (")))
+            << error.what();
+        EXPECT_FALSE(error.Message().contains(u'\n')) << error.what();
+    }
+    EXPECT_EQ(Read(QStringLiteral("out.pdf")), QByteArray("old"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("bad.xv4"), QStringLiteral("good.xv4"),
+                           QStringLiteral("out.pdf")}));
+
+    job.AllFaces = false;
+    job.FaceSelection = {0, 1};
+    TPrintSite without(damaged, nullptr, job);
+    TPdfPrintTarget again(out);
+    without.Execute(again);
     EXPECT_TRUE(Read(QStringLiteral("out.pdf")).startsWith("%PDF"));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/editor/DrawSiteView.h"
 
+#include "core/DrawObject.h"
 #include "core/GraphicControl.h"
 #include "editing/GhostList.h"
 
@@ -159,11 +160,11 @@ void PaintSite(TDrawSite& site, QPainter& painter, TCanvasTarget target, const Q
         site.Paint();
         restorePainter.dismiss();
     });
-    // Each child paints in its own pixels, clipped to itself.
-    for (int i = 0; i < site.ChildCount(); ++i) {
-        TGraphicControl* child = site.Child(i);
+    // Each child paints in its own pixels, clipped to itself: the objects
+    // stacked as every output stacks them, then the handles above them.
+    const auto paintChild = [&](TGraphicControl* child) {
         const QRect bounds = ToQRect(child->BoundsRect());
-        if (!child->Visible() || !bounds.intersects(rect)) continue;
+        if (!child->Visible() || !bounds.intersects(rect)) return;
         painter.save();
         painter.translate(bounds.topLeft());
         WithCanvas(site, painter, target, true, [&](TCanvas& canvas) {
@@ -171,7 +172,10 @@ void PaintSite(TDrawSite& site, QPainter& painter, TCanvasTarget target, const Q
             child->PaintOn(canvas);
         });
         painter.restore();
-    }
+    };
+    for (TDrawObject* object : site.PaintedObjects()) paintChild(object);
+    for (int i = 0; i < site.ChildCount(); ++i)
+        if (!dynamic_cast<TDrawObject*>(site.Child(i))) paintChild(site.Child(i));
     WithCanvas(site, painter, target, false, [&](TCanvas& canvas) {
         TCanvas* previous = site.SetPaintCanvas(&canvas);
         const auto restore = qScopeGuard([&site, previous] { site.SetPaintCanvas(previous); });
