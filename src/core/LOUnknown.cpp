@@ -35,7 +35,8 @@ const TClassInfo& TLOUnknown::StaticClass() {
     return info;
 }
 
-TLOUnknown::TLOUnknown(TComponent* owner) : TLabelObject(owner), FBounds(Bounds(0, 0, kDefaultSize, kDefaultSize)) {
+TLOUnknown::TLOUnknown(TComponent* owner)
+    : TLabelObject(owner), FBounds(Bounds(0, 0, kDefaultSize, kDefaultSize)) {
     SetMovable(false);
 }
 

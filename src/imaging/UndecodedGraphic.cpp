@@ -23,8 +23,12 @@ const QString kIcon = QStringLiteral("TIcon");
 uint32_t U32At(const QByteArray& data, qsizetype at) {
     return qFromLittleEndian<uint32_t>(data.constData() + at);
 }
-int32_t I32At(const QByteArray& data, qsizetype at) { return qFromLittleEndian<int32_t>(data.constData() + at); }
-int16_t I16At(const QByteArray& data, qsizetype at) { return qFromLittleEndian<int16_t>(data.constData() + at); }
+int32_t I32At(const QByteArray& data, qsizetype at) {
+    return qFromLittleEndian<int32_t>(data.constData() + at);
+}
+int16_t I16At(const QByteArray& data, qsizetype at) {
+    return qFromLittleEndian<int16_t>(data.constData() + at);
+}
 uint16_t U16At(const QByteArray& data, qsizetype at) {
     return qFromLittleEndian<uint16_t>(data.constData() + at);
 }
@@ -81,11 +85,13 @@ void TUndecodedGraphic::Draw(TCanvas& canvas, const TRect& dest) const {
 }
 
 void TUndecodedGraphic::LoadFromStream(TStream&) {
-    throw EInvalidGraphicOperation(Format(QStringLiteral("画像の形式 %s にはまだ対応していません"), FClassName));
+    throw EInvalidGraphicOperation(
+        Format(QStringLiteral("画像の形式 %s にはまだ対応していません"), FClassName));
 }
 
 void TUndecodedGraphic::SaveToStream(TStream&) const {
-    throw EInvalidGraphicOperation(Format(QStringLiteral("画像の形式 %s にはまだ対応していません"), FClassName));
+    throw EInvalidGraphicOperation(
+        Format(QStringLiteral("画像の形式 %s にはまだ対応していません"), FClassName));
 }
 
 void TUndecodedGraphic::ReadData(TStream& stream) {

@@ -128,17 +128,19 @@ TEST_F(UnknownObjectTest, TheFrameComesFromWhatTheRecordHoldsThatReadsAsIntegers
         QByteArray properties;
         TRect bounds;
     } cases[] = {
-        {"all four", Str("Left") + Hex("0264") + Str("Top") + Hex("03C800") + Str("Width") + Hex("032C01") +
-                         Str("height") + Hex("039600"),
+        {"all four",
+         Str("Left") + Hex("0264") + Str("Top") + Hex("03C800") + Str("Width") + Hex("032C01") +
+             Str("height") + Hex("039600"),
          {100, 200, 400, 350}},
         {"no size", Str("Left") + Hex("020A") + Str("Top") + Hex("0214"), {10, 20, 110, 120}},
         {"nothing", QByteArray(), {0, 0, 100, 100}},
         {"a text for a number", Str("Left") + Hex("060135") + Str("Width") + Hex("0232"), {0, 0, 50, 100}},
         {"negative size", Str("Left") + Hex("0264") + Str("Width") + Hex("02CE"), {50, 0, 100, 100}},
-        {"beyond any card", Str("Left") + Hex("04FFFFFF7F") + Str("Width") + Hex("04FFFFFF7F"),
+        {"beyond any card",
+         Str("Left") + Hex("04FFFFFF7F") + Str("Width") + Hex("04FFFFFF7F"),
          {TLORectBase::kMaxCoordinate, 0, TLORectBase::kMaxCoordinate, 100}},
-        {"other values first", Str("Tag") + Hex("0D") + Str("Hint") + Hex("0C03000000") + "abc" +
-                                   Str("Top") + Hex("0207"),
+        {"other values first",
+         Str("Tag") + Hex("0D") + Str("Hint") + Hex("0C03000000") + "abc" + Str("Top") + Hex("0207"),
          {0, 7, 100, 107}},
     };
     for (const Case& c : cases) {
@@ -164,7 +166,8 @@ TEST_F(UnknownObjectTest, AGivenNameReplacesTheStoredOneAndAClearedNameKeepsIt) 
     // The object clipboard names the first object after the card's size.
     made->SetName(QStringLiteral("Size0000038E00000226"));
     const QByteArray renamed = made->StoredRecord();
-    EXPECT_EQ(renamed, Str("TLOStar") + Str("Size0000038E00000226") + Str("Left") + Hex("0201") + Hex("0000"));
+    EXPECT_EQ(renamed,
+              Str("TLOStar") + Str("Size0000038E00000226") + Str("Left") + Hex("0201") + Hex("0000"));
     const std::unique_ptr<TComponent> back = ReadKeeping(QByteArray("TPF0") + renamed);
     EXPECT_EQ(back->Name(), QStringLiteral("Size0000038E00000226"));
 }

@@ -169,7 +169,8 @@ TEST_F(KeptDataTest, UnknownKindsAndUndecodedPicturesComeBackByteForByte) {
     // drawn by this version, which leaves the star out.
     reopened.SaveCard(0, loaded);
     reopened.Save(PathOf("second.xv4"));
-    QMap<QString, QByteArray> first = StreamsOf(PathOf("first.xv4")), second = StreamsOf(PathOf("second.xv4"));
+    QMap<QString, QByteArray> first = StreamsOf(PathOf("first.xv4")),
+                              second = StreamsOf(PathOf("second.xv4"));
     const QString preview = QStringLiteral("Sheets\\NameList0\\Preview0");
     EXPECT_FALSE(second.value(preview).isEmpty());
     first.remove(preview);
