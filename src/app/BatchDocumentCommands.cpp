@@ -11,6 +11,7 @@
 #include "commands/DocumentSession.h"
 #include "core/DOList.h"
 #include "core/DrawObject.h"
+#include "core/LOUnknown.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
 #include "paper/Papers.h"
@@ -85,7 +86,11 @@ int Info(const QStringList& args, QTextStream& out) {
             TOwnedDOList objects;
             Reading(args[0], [&] { document.LoadCard(i, objects); });
             QStringList kinds;
-            for (const TDrawObject* object : objects) kinds << object->ClassName();
+            for (const TDrawObject* object : objects) {
+                // A kind this version does not know is kept, under the name it was stored with.
+                const QString kind = StoredClassName(*object);
+                kinds << (kind == object->ClassName() ? kind : kind + QStringLiteral(" (未対応)"));
+            }
             out << Format(QStringLiteral("  カード %d: オブジェクト %d"), i + 1, objects.Count());
             if (!kinds.isEmpty()) out << QStringLiteral(" (") << kinds.join(QStringLiteral(", ")) << ')';
             out << '\n';

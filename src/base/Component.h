@@ -4,6 +4,7 @@
 
 #include "base/Persistent.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -63,6 +64,10 @@ public:
     virtual TComponent* ChildOwner() { return this; }
     virtual void ChildRead(TComponent* child) {}
     virtual void Loaded() {}
+    // The bytes of a record of a class this program does not know, read
+    // whole and written back in place of properties and children; empty for
+    // every component that writes itself.
+    virtual QByteArray StoredRecord() const { return {}; }
     static bool IsValidIdent(const QString& name);
 
 protected:

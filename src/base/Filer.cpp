@@ -91,7 +91,16 @@ void TWriter::WriteFloat(double value) {
 }
 
 void TWriter::WriteString(const QString& value) {
-    const QByteArray bytes = cp932::Encode(value);
+    const std::optional<QByteArray> encoded = cp932::TryEncode(value);
+    if (!encoded) {
+        // A text the code page lacks a character for (a file name, say) is kept whole as UTF-16,
+        // which every reader of these streams takes for a string.
+        WriteValueType(TValueType::vaWString);
+        WriteI32(FStream, int32_t(value.size()));
+        for (const QChar c : value) WriteU16(FStream, c.unicode());
+        return;
+    }
+    const QByteArray& bytes = *encoded;
     if (bytes.size() <= 255) {
         WriteValueType(TValueType::vaString);
         WriteU8(FStream, uint8_t(bytes.size()));
@@ -115,6 +124,10 @@ void TWriter::WriteBinary(const QByteArray& data) {
 
 void TWriter::WriteComponent(const TComponent& component) {
     if (!FRoot) FRoot = &component;
+    if (const QByteArray record = component.StoredRecord(); !record.isEmpty()) {
+        FStream.WriteBytes(record);
+        return;
+    }
     WriteStr(component.ClassName());
     WriteStr(component.Name());
     WriteProperties(component);
@@ -477,8 +490,7 @@ TComponent* TReader::ReadRootComponent(TComponent* into) {
     return root;
 }
 
-TComponent* TReader::ReadComponentRecord(TComponent* into, TComponent* parent, int depth) {
-    CheckDepth(depth);
+void TReader::ReadPrefix() {
     if (FStream.Remaining() < 1) Invalid();
     const uint8_t first = ReadU8(FStream);
     if ((first & 0xF0) == 0xF0) {
@@ -486,12 +498,35 @@ TComponent* TReader::ReadComponentRecord(TComponent* into, TComponent* parent, i
     } else {
         FStream.Seek(-1, TSeekOrigin::soCurrent);
     }
+}
+
+void TReader::SkipRecordRest(int depth) {
+    while (!EndOfList()) {
+        ReadStr();
+        SkipValue();
+    }
+    ReadValueType();
+    while (!EndOfList()) {
+        CheckDepth(depth + 1);
+        ReadPrefix();
+        ReadStr();
+        ReadStr();
+        SkipRecordRest(depth + 1);
+    }
+    ReadValueType();
+}
+
+TComponent* TReader::ReadComponentRecord(TComponent* into, TComponent* parent, int depth) {
+    CheckDepth(depth);
+    const int64_t start = FStream.Position();
+    ReadPrefix();
     const QString className = ReadStr();
     const QString name = ReadStr();
     if (into) {
         ReadComponentBody(*into, name, depth);
         return into;
     }
+    if (FUnknown && !GetClass(className)) return ReadUnknownRecord(className, name, start, parent, depth);
     const TClassInfo& info = FindClass(className);
     TPersistent* made = info.Create(parent ? parent->ChildOwner() : nullptr);
     auto* object = dynamic_cast<TComponent*>(made);
@@ -504,6 +539,23 @@ TComponent* TReader::ReadComponentRecord(TComponent* into, TComponent* parent, i
     ReadComponentBody(*object, name, depth);
     discard.dismiss();
     return object;
+}
+
+TComponent* TReader::ReadUnknownRecord(const QString& className, const QString& name, int64_t start,
+                                       TComponent* parent, int depth) {
+    SkipRecordRest(depth);
+    const int64_t end = FStream.Position();
+    FStream.SetPosition(start);
+    std::unique_ptr<TComponent> made = FUnknown(className, FStream.ReadBytes(end - start));
+    if (!made) FindClass(className); // raises the unknown class
+    TComponent* object = made.get();
+    if (TComponent* owner = parent ? parent->ChildOwner() : nullptr) owner->Adopt(std::move(made));
+    try {
+        object->SetName(name);
+    } catch (const Exception&) {
+        // The record keeps its name; the object goes without one rather than lose the card.
+    }
+    return made ? made.release() : object;
 }
 
 void TReader::ReadComponentBody(TComponent& object, const QString& name, int depth) {
@@ -664,8 +716,8 @@ void WriteComponent(TStream& stream, const TComponent& component) {
     writer.WriteComponent(component);
 }
 
-TComponent* ReadComponent(TStream& stream, TComponent* into) {
-    return TReader(stream).ReadRootComponent(into);
+TComponent* ReadComponent(TStream& stream, TComponent* into, TUnknownRecordFactory unknown) {
+    return TReader(stream, unknown).ReadRootComponent(into);
 }
 
 void WriteComponentRes(TStream& stream, const QString& resourceName, const TComponent& component) {
@@ -698,9 +750,9 @@ void ReadResourceHeader(TStream& stream) {
     ReadI32(stream); // size: the component stream checks its own lengths
 }
 
-TComponent* ReadComponentRes(TStream& stream, TComponent* into) {
+TComponent* ReadComponentRes(TStream& stream, TComponent* into, TUnknownRecordFactory unknown) {
     ReadResourceHeader(stream);
-    return ReadComponent(stream, into);
+    return ReadComponent(stream, into, unknown);
 }
 
 } // namespace vellum

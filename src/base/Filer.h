@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vellum {
@@ -49,6 +50,13 @@ QString InvalidPropertyPathMessage();
 QString PropertyDoesNotExistMessage();
 QString InvalidPropertyValueMessage();
 
+// Makes the object that stands for a record whose class no one registered
+// (a later kind, a third party's) from the record's bytes, prefix to end; it
+// writes them back unchanged through TComponent::StoredRecord. None refuses
+// the record, and reading fails as for any unknown class.
+using TUnknownRecordFactory = std::unique_ptr<TComponent> (*)(const QString& className,
+                                                              const QByteArray& record);
+
 class TWriter {
 public:
     // root: the component whose owned components are named without their owner.
@@ -82,7 +90,9 @@ private:
 
 class TReader {
 public:
-    explicit TReader(TStream& stream) : FStream(stream) {}
+    // unknown: keeps records of unregistered classes instead of failing.
+    explicit TReader(TStream& stream, TUnknownRecordFactory unknown = nullptr)
+        : FStream(stream), FUnknown(unknown) {}
 
     // Checks the signature and reads one root object with its children, into
     // the given object or a new one of the stream's class. A new object is
@@ -113,6 +123,11 @@ private:
         QString Name;
     };
     TComponent* ReadComponentRecord(TComponent* into, TComponent* parent, int depth);
+    TComponent* ReadUnknownRecord(const QString& className, const QString& name, int64_t start,
+                                  TComponent* parent, int depth);
+    void ReadPrefix();
+    // Skips what follows a record's names: its properties and its children.
+    void SkipRecordRest(int depth);
     void ReadComponentBody(TComponent& object, const QString& name, int depth);
     void ReadProperty(TPersistent& instance);
     void ReadPropValue(TPersistent& instance, const TPropInfo& prop);
@@ -121,6 +136,7 @@ private:
     [[noreturn]] void Invalid();
 
     TStream& FStream;
+    TUnknownRecordFactory FUnknown;
     std::vector<TFixup> FFixups;
     std::vector<TComponent*> FLoaded;
     int FListDepth = 0;
@@ -132,13 +148,15 @@ namespace vellum {
 
 // A whole stream for one root object: "TPF0" then its record.
 void WriteComponent(TStream& stream, const TComponent& component);
-TComponent* ReadComponent(TStream& stream, TComponent* into = nullptr);
+TComponent* ReadComponent(TStream& stream, TComponent* into = nullptr,
+                          TUnknownRecordFactory unknown = nullptr);
 
 // The same wrapped in the resource header kept in documents: 0xFF, int16 10,
 // the upper-case name (at most 63 characters) and a 0, int16 0x1030, the
 // int32 length of the component stream, then the stream.
 void WriteComponentRes(TStream& stream, const QString& resourceName, const TComponent& component);
-TComponent* ReadComponentRes(TStream& stream, TComponent* into = nullptr);
+TComponent* ReadComponentRes(TStream& stream, TComponent* into = nullptr,
+                             TUnknownRecordFactory unknown = nullptr);
 // Checks and skips the resource header; raises "不正なストリーム フォーマット".
 void ReadResourceHeader(TStream& stream);
 

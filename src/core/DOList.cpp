@@ -4,6 +4,7 @@
 #include "base/Filer.h"
 #include "base/Stream.h"
 #include "core/DrawObject.h"
+#include "core/LOUnknown.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -134,7 +135,7 @@ void TOwnedDOList::LoadFromStream(TStream& stream) {
     if (count < 0 || int64_t(count) * 8 > stream.Remaining()) throw EReadError(InvalidStreamMessage());
     TOwnedDOList read;
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TComponent> component(ReadComponent(stream));
+        std::unique_ptr<TComponent> component(ReadComponent(stream, nullptr, &MakeUnknownObject));
         if (std::unique_ptr<TDrawObject> object = TakeAs<TDrawObject>(component))
             read.Give(std::move(object));
     }

@@ -15,6 +15,7 @@
 #include "core/DocNameList.h"
 #include "core/DocStorage.h"
 #include "core/DocStream.h"
+#include "core/LOUnknown.h"
 #include "core/ObjectHelpers.h"
 #include "core/ProfilePicture.h"
 #include "document/CardObjectHooks.h"
@@ -609,7 +610,8 @@ void TLabelData::LoadCard(int i, TOwnedDOList& list) {
     try {
         std::unique_ptr<TStream> stream = CardStream(i, false, true);
         if (!stream || stream->Size() == 0) return;
-        std::unique_ptr<TComponent> read(ReadComponentRes(*stream));
+        // Objects of kinds this version does not know are kept as they are stored.
+        std::unique_ptr<TComponent> read(ReadComponentRes(*stream, nullptr, &MakeUnknownObject));
         auto* objects = dynamic_cast<TLDObjects*>(read.get());
         if (!objects) throw EFilerError(InvalidStreamMessage());
         objects->TakeObjects(taken);

@@ -7,6 +7,7 @@
 #include "imaging/MaskPicture.h"
 #include "imaging/PNGImage.h"
 #include "imaging/SafetyBitmap.h"
+#include "imaging/UndecodedGraphic.h"
 
 #include <algorithm>
 
@@ -14,38 +15,14 @@ namespace vellum {
 
 namespace {
 
-// A kind whose reader is still to come: it is known by name, so documents
-// holding one say so clearly instead of naming an unknown class.
-class TPendingGraphic : public TGraphic {
-public:
-    explicit TPendingGraphic(QString className) : FClassName(std::move(className)) {}
-    QString ClassName() const override { return FClassName; }
-    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TPendingGraphic>(FClassName); }
-    bool Empty() const override { return true; }
-    int Width() const override { return 0; }
-    int Height() const override { return 0; }
-    void Draw(TCanvas&, const TRect&) const override {}
-    void LoadFromStream(TStream&) override { Refuse(); }
-    void SaveToStream(TStream&) const override { Refuse(); }
-    void ReadData(TStream&) override { Refuse(); }
-    void WriteData(TStream&) const override { Refuse(); }
-    bool Assign(const TGraphic&) override { return false; }
-
-private:
-    [[noreturn]] void Refuse() const {
-        throw EInvalidGraphicOperation(
-            Format(QStringLiteral("画像の形式 %s にはまだ対応していません"), FClassName));
-    }
-    QString FClassName;
-};
-
 template <class T>
 TGraphicFactory Factory() {
     return [] { return std::make_unique<T>(); };
 }
 
+// A kind whose decoder is still to come: its stored pictures are kept as they are.
 TGraphicFactory Pending(const QString& className) {
-    return [className] { return std::make_unique<TPendingGraphic>(className); };
+    return [className] { return std::make_unique<TUndecodedGraphic>(className); };
 }
 
 } // namespace

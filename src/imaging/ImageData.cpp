@@ -5,6 +5,7 @@
 #include "imaging/JPEGImage.h"
 #include "imaging/PNGImage.h"
 #include "imaging/SafetyBitmap.h"
+#include "imaging/UndecodedGraphic.h"
 
 #include <QScopeGuard>
 
@@ -26,6 +27,19 @@ std::unique_ptr<TPictureEx> Run(const TImageFilter& filter, std::unique_ptr<TPic
 const TClassInfo& TPictureProperty::StaticClass() {
     static const TClassInfo info =
         TClassInfo::Make<TPictureProperty, TPersistent>("TPictureProperty", [](auto& b) {
+            // Where the picture came from (a file name, a library image) and its storage.
+            b.String(
+                QStringLiteral("ImageID"),
+                [](const TPictureProperty& o) { return o.Picture() ? o.Picture()->ImageID() : QString(); },
+                [](TPictureProperty& o, const TPropValue& v) {
+                    if (o.Picture()) o.Picture()->SetImageID(std::get<QString>(v));
+                });
+            b.String(
+                QStringLiteral("StorageID"),
+                [](const TPictureProperty& o) { return o.Picture() ? o.Picture()->StorageID() : QString(); },
+                [](TPictureProperty& o, const TPropValue& v) {
+                    if (o.Picture()) o.Picture()->SetStorageID(std::get<QString>(v));
+                });
             TDefinedProperty data;
             data.Name = "Data";
             data.HasData = [](const TPersistent& o) {
@@ -33,17 +47,9 @@ const TClassInfo& TPictureProperty::StaticClass() {
                 return p && p->HasData();
             };
             data.ReadBinary = [](TPersistent& o, TStream& s) {
-                TPictureEx* p = static_cast<TPictureProperty&>(o).Picture();
-                if (!p) return;
-                // The data comes counted, so a damaged picture is skipped whole: its owner and
-                // the card around it still load, without the picture.
-                try {
-                    p->ReadData(s);
-                    // JPEG bodies decode on first use: a damaged one is found now, not in drawing.
-                    if (const TGraphic* g = p->Graphic()) (void)g->Raster();
-                } catch (const Exception&) {
-                    p->SetGraphic(nullptr);
-                }
+                // The data comes counted, so a picture that cannot be decoded is kept whole:
+                // its owner and the card around it still load, and it is written back as it was.
+                if (TPictureEx* p = static_cast<TPictureProperty&>(o).Picture()) p->ReadStoredData(s);
             };
             data.WriteBinary = [](const TPersistent& o, TStream& s) {
                 if (const TPictureEx* p = static_cast<const TPictureProperty&>(o).Picture()) p->WriteData(s);
@@ -85,6 +91,11 @@ TImageData::TImageData()
 TImageData::~TImageData() {
     FFilterListener.DetachAll();
     FPicture->RemoveListener(FPictureListener);
+}
+
+bool TImageData::IsEmpty() const {
+    const auto* undecoded = dynamic_cast<const TUndecodedGraphic*>(FPicture->Graphic());
+    return FPicture->Empty() || (undecoded && undecoded->Damaged());
 }
 
 bool TImageData::IsRaster() const {

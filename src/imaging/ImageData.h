@@ -45,7 +45,8 @@ public:
 
     // Computed when the cache is empty and the picture is not.
     const TPictureEx& ProcessedPicture();
-    bool IsEmpty() const { return FPicture->Empty(); }
+    // Damaged picture data, kept to be written back, counts as no picture.
+    bool IsEmpty() const;
     // A bitmap, a PNG image or a JPEG image.
     bool IsRaster() const;
     bool UsesTransparency() const { return IsRaster() && FTransparentColor != clNone; }

@@ -5,6 +5,7 @@
 #include "imaging/GraphicRegistry.h"
 #include "imaging/JPEGImage.h"
 #include "imaging/SafetyBitmap.h"
+#include "imaging/UndecodedGraphic.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -129,6 +130,28 @@ void TPictureEx::ReadData(TStream& stream) {
         throw EInvalidGraphic(Format(QStringLiteral("画像の形式 %s は登録されていません"), className));
     graphic->ReadData(stream);
     SetGraphic(std::move(graphic));
+}
+
+void TPictureEx::ReadStoredData(TStream& stream) {
+    const int64_t start = stream.Position();
+    try {
+        ReadData(stream);
+        // JPEG bodies decode on first use: a damaged one is found now, not in drawing.
+        if (FGraphic && !dynamic_cast<const TUndecodedGraphic*>(FGraphic.get())) (void)FGraphic->Raster();
+        return;
+    } catch (const Exception&) {
+    }
+    stream.SetPosition(start);
+    const uint8_t length = stream.Remaining() >= 1 ? ReadU8(stream) : 0;
+    if (length == 0 || length > stream.Remaining()) {
+        // Not even a kind name: nothing to keep.
+        SetGraphic(nullptr);
+        return;
+    }
+    const QString className = QString::fromLatin1(stream.ReadBytes(length));
+    // A kind no one registered lacks a decoder; a registered one that failed has damaged data.
+    const bool damaged = bool(TGraphicRegistry::Instance().CreateByClassName(className));
+    SetGraphic(std::make_unique<TUndecodedGraphic>(className, stream.ReadAll(), damaged));
 }
 
 void TPictureEx::WriteData(TStream& stream) const {

@@ -68,6 +68,10 @@ public:
     bool HasData() const { return !FExternal && !Empty(); }
     void ReadData(TStream& stream);
     void WriteData(TStream& stream) const;
+    // The "Data" property's bytes as a stream holds them, counted: a picture
+    // that cannot be decoded (a kind without a decoder, an unregistered kind,
+    // damaged data) keeps its bytes and writes them back unchanged.
+    void ReadStoredData(TStream& stream);
 
     // The first of bitmap, device-independent bitmap and metafile that a
     // registered kind accepts; false when the clipboard holds none.

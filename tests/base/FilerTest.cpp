@@ -45,6 +45,28 @@ public:
     }
 };
 
+// A later kind: registered while a stream is written, unknown when it is read.
+class TStrange : public TSampleBox {
+    VELLUM_CLASS(TStrange)
+public:
+    using TSampleBox::TSampleBox;
+};
+
+// What a reader's caller makes of a record of an unknown class: the record, kept.
+class TKept : public TComponent {
+public:
+    QString Kind;
+    QByteArray Record;
+    QByteArray StoredRecord() const override { return Record; }
+};
+
+std::unique_ptr<TComponent> Keep(const QString& className, const QByteArray& record) {
+    auto kept = std::make_unique<TKept>();
+    kept->Kind = className;
+    kept->Record = record;
+    return kept;
+}
+
 template <class T>
 void Describe(TClassBuilder<T>& b) {
     b.Integer(
@@ -142,6 +164,10 @@ const TClassInfo& TSample::StaticClass() {
 }
 const TClassInfo& TSampleBox::StaticClass() {
     static const TClassInfo info = TClassInfo::Make<TSampleBox, TSample>("TSampleBox", [](auto&) {});
+    return info;
+}
+const TClassInfo& TStrange::StaticClass() {
+    static const TClassInfo info = TClassInfo::Make<TStrange, TSampleBox>("TStrange", [](auto&) {});
     return info;
 }
 
@@ -350,4 +376,56 @@ TEST_F(FilerTest, PropertyNamesLongerThanAValueTypeCodeAreRead) {
     bytes.insert(end, longName);
     // Read as a name: the error is the missing property, not a broken stream.
     EXPECT_EQ(ReadError(bytes), PropertyDoesNotExistMessage());
+}
+
+TEST_F(FilerTest, RecordsOfUnregisteredClassesAreKeptWholeInTheirPlace) {
+    RegisterClass(TStrange::StaticClass());
+    TSampleBox box;
+    (new TSample(&box))->Left = 1;
+    auto* odd = new TStrange(&box);
+    odd->SetName("Odd");
+    odd->Hint = QString(300, u'長');
+    odd->Appendix.SetItems({"a", "b"});
+    odd->Blob = "blob";
+    odd->Styles = 5;
+    odd->Ratio = 0.5;
+    odd->Cursor = -21;
+    (new TSample(odd))->Top = 2;
+    (new TStrange(odd))->Width = 3; // a record of its own inside
+    (new TSample(&box))->Left = 4;
+    const QByteArray bytes = Write(box);
+    UnRegisterClass(TStrange::StaticClass());
+
+    EXPECT_EQ(ReadError(bytes), QStringLiteral("クラス TStrange が見つかりません"));
+    TMemoryStream in(bytes);
+    const std::unique_ptr<TComponent> back(TReader(in, &Keep).ReadRootComponent(nullptr));
+    ASSERT_EQ(back->ComponentCount(), 3);
+    EXPECT_EQ(static_cast<TSample*>(back->Components(2))->Left, 4);
+    const auto* kept = dynamic_cast<TKept*>(back->Components(1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Kind, QStringLiteral("TStrange"));
+    EXPECT_EQ(kept->Name(), QStringLiteral("Odd"));
+    EXPECT_EQ(Write(*back), bytes);
+
+    // Alone as the root of a stream, too; cut anywhere, it is refused and nothing stays made.
+    const QByteArray alone = Write(*odd);
+    TMemoryStream aloneIn(alone);
+    const std::unique_ptr<TComponent> root(ReadComponent(aloneIn, nullptr, &Keep));
+    EXPECT_EQ(Write(*root), alone);
+    const int before = GLive;
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        TMemoryStream cut(bytes.left(n));
+        EXPECT_THROW(ReadComponent(cut, nullptr, &Keep), EReadError) << n;
+        EXPECT_EQ(GLive, before) << n;
+    }
+}
+
+TEST_F(FilerTest, TextsTheCodePageCannotHoldAreWrittenAsWideStrings) {
+    TSampleBox box;
+    box.Hint = QStringLiteral("/home/user/Café/写真🍣.jpg");
+    const QByteArray bytes = Write(box);
+    EXPECT_TRUE(bytes.contains(Prop("Hint", "1218000000"))) << bytes.toHex().toStdString();
+    auto back = Read(bytes);
+    EXPECT_EQ(static_cast<TSampleBox*>(back.get())->Hint, box.Hint);
+    EXPECT_EQ(Write(*back), bytes);
 }

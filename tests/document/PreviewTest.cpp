@@ -341,11 +341,10 @@ TEST_F(DocumentTest, ACardThatCannotBeReadIsSavedWithoutAPreview) {
     TOwnedDOList shapes;
     AddShapes(shapes, {100});
     doc.SaveCard(0, shapes);
-    // A card of a kind this program does not know.
+    // A card whose stream ends inside its last object (one of a kind this program does not
+    // know would be read, and kept).
     QByteArray card = doc.CardStream(0, false, false)->ReadAll();
-    const int at = card.indexOf("TTestShape");
-    ASSERT_GE(at, 0);
-    card.replace(at, 10, "TNoneShape");
+    card.chop(3);
     doc.CardStream(1, true, false)->WriteBytes(card);
     WritePngPreview(doc, 1, 5, 5);
     doc.DeletePreview(1);

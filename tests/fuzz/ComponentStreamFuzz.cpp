@@ -29,6 +29,19 @@ public:
     TComponent* Link = nullptr;
 };
 
+// Stands for a record of a class no one registered, as card objects of later kinds do.
+class TFuzzKept : public TComponent {
+public:
+    QByteArray Record;
+    QByteArray StoredRecord() const override { return Record; }
+};
+
+std::unique_ptr<TComponent> Keep(const QString&, const QByteArray& record) {
+    auto kept = std::make_unique<TFuzzKept>();
+    kept->Record = record;
+    return kept;
+}
+
 } // namespace
 
 const TClassInfo& TFuzzObject::StaticClass() {
@@ -65,11 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = (RegisterClass(TFuzzObject::StaticClass()), true);
     (void)registered;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    // The same bytes as a plain stream and, with the first byte deciding, as a resource-wrapped one.
-    for (bool wrapped : {false, true}) {
+    // The same bytes as a plain stream and, with the first byte deciding, as a resource-wrapped
+    // one; each failing on an unknown class or keeping its record.
+    for (int way = 0; way < 4; ++way) {
+        const bool wrapped = way & 1;
+        const TUnknownRecordFactory unknown = way & 2 ? &Keep : nullptr;
         TMemoryStream stream(bytes);
         try {
-            std::unique_ptr<TComponent> object(wrapped ? ReadComponentRes(stream) : ReadComponent(stream));
+            std::unique_ptr<TComponent> object(wrapped ? ReadComponentRes(stream, nullptr, unknown)
+                                                       : ReadComponent(stream, nullptr, unknown));
             // What was read must write again.
             TMemoryStream out;
             WriteComponentRes(out, QStringLiteral("Fuzz"), *object);

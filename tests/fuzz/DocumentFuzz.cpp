@@ -1,9 +1,11 @@
 // Any bytes opened as a document either load or raise one of the reading
-// errors; every card of every sheet of a loaded document then reads without
-// a crash, overflow or leak, and so does every card's preview.
+// errors; every card of every sheet of a loaded document then reads and
+// writes back (objects of unknown kinds and undecoded pictures as they were
+// read) without a crash, overflow or leak, and so does every card's preview.
 #include "base/Exceptions.h"
 #include "core/CoreClasses.h"
 #include "core/DOList.h"
+#include "core/ObjectHelpers.h"
 #include "document/DocumentClasses.h"
 #include "document/LabelData.h"
 #include "imaging/GraphicRegistry.h"
@@ -40,6 +42,9 @@ void ReadEverything(TLabelData& document) {
             try {
                 TOwnedDOList objects;
                 document.LoadCard(i, objects);
+                // What was read writes back: kept records and pictures go out as they came.
+                ReverseList(objects);
+                document.SaveCard(i, objects);
             } catch (const Exception&) {
             }
             TPictureEx preview;

@@ -1,7 +1,7 @@
 // The readers of external picture bytes: a BMP file, and a picture's stored
 // form of any kind. Bad bytes must raise the program's errors, never crash or
 // allocate what they merely claim; what reads must write back and read again
-// to the same bytes.
+// to the same bytes, kept undecoded pictures included.
 #include "base/Exceptions.h"
 #include "imaging/DIB.h"
 #include "imaging/GraphicRegistry.h"
@@ -37,6 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TPictureEx again;
         out.SetPosition(0);
         ReadPictureFromStream(again, out);
+        TMemoryStream out2;
+        WritePictureToStream(again, out2);
+        if (out2.Data() != out.Data()) std::abort();
+    } catch (const Exception&) {
+    }
+    try {
+        // The counted "Data" property: what cannot be decoded is kept and goes out the same again.
+        TPictureEx picture;
+        TMemoryStream stream(bytes);
+        picture.ReadStoredData(stream);
+        TMemoryStream out;
+        WritePictureToStream(picture, out);
+        TPictureEx again;
+        out.SetPosition(0);
+        again.ReadStoredData(out);
         TMemoryStream out2;
         WritePictureToStream(again, out2);
         if (out2.Data() != out.Data()) std::abort();

@@ -1,9 +1,12 @@
 #include "imaging/PictureEx.h"
 
 #include "base/Exceptions.h"
+#include "base/Filer.h"
+#include "imaging/ColorSpecHistory.h"
 #include "imaging/DIBitmap.h"
 #include "imaging/Envelope.h"
 #include "imaging/GraphicRegistry.h"
+#include "imaging/ImageData.h"
 #include "imaging/JPEGCodec.h"
 #include "imaging/JPEGImage.h"
 #include "imaging/PNGImage.h"
@@ -12,6 +15,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -82,18 +86,129 @@ TEST(GraphicRegistry, FilesAndStoredNamesResolveToTheProgramsKinds) {
     EXPECT_FALSE(local.CreateByClassName("TDIBitmap"));
 }
 
-TEST(GraphicRegistry, KindsWithoutAReaderYetSaySoClearly) {
-    TMemoryStream s;
-    WriteU8(s, 5);
-    s.WriteBytes("TIcon");
-    WriteI32(s, 0);
-    s.SetPosition(0);
+// The graphic data of a stored metafile: its count (which counts itself) and an enhanced
+// metafile's header, whose frame is w x h in 0.01 mm.
+QByteArray StoredMetafile(int w, int h) {
+    TMemoryStream emf;
+    WriteU32(emf, 1);  // header record
+    WriteU32(emf, 88); // its size
+    for (int32_t v : {0, 0, 10, 10, 0, 0, w, h}) WriteI32(emf, v);
+    WriteU32(emf, 0x464D4520); // " EMF"
+    while (emf.Size() < 88) WriteU8(emf, 0);
+    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) WriteU32(emf, v); // end of file record
+    TMemoryStream data;
+    WriteI32(data, int32_t(emf.Size() + 4));
+    data.WriteBytes(emf.Data());
+    return data.Data();
+}
+
+QByteArray Named(const char* kind, const QByteArray& data) {
+    return QByteArray(1, char(qstrlen(kind))) + kind + data;
+}
+
+TEST(GraphicRegistry, KindsWithoutADecoderKeepTheirStoredBytesAndDrawAPlaceholder) {
+    TMemoryStream icon; // one 32 x 16 image
+    for (uint16_t v : {0, 1, 1}) WriteU16(icon, v);
+    icon.WriteBytes(QByteArray::fromHex("20100000010020000800000016000000") + "pixelsXY");
+    TMemoryStream placeable; // a 2 x 1 inch box
+    WriteI32(placeable, 4 + 22 + 4);
+    for (uint16_t v : {0xCDD7, 0x9AC6, 0, 0, 0, 2000, 1000, 1000, 0, 0, 0}) WriteU16(placeable, v);
+    placeable.WriteBytes("wmf.");
+    struct Case {
+        const char* kind;
+        QByteArray data;
+        int width, height;
+    } cases[] = {
+        {"TMetafile", StoredMetafile(2540, 1270), 96, 48},
+        {"TMetafile", placeable.Data(), 192, 96},
+        {"TMetafile", QByteArray::fromHex("04000000"), 64, 64}, // empty
+        {"TIcon", icon.Data(), 32, 16},
+        {"TPCDImage", QByteArray("PCD_IPI and more"), 64, 64},
+    };
+    for (const Case& c : cases) {
+        const QByteArray stored = Named(c.kind, c.data);
+        TPictureEx picture;
+        // A metafile counts its bytes: what follows it is not its own.
+        Load(picture, stored + (c.kind == QByteArrayView("TMetafile") ? QByteArray("next") : QByteArray()));
+        ASSERT_TRUE(picture.Graphic()) << c.kind;
+        EXPECT_EQ(picture.Graphic()->ClassName(), c.kind);
+        EXPECT_FALSE(picture.Empty()) << c.kind;
+        EXPECT_EQ(picture.Width(), c.width) << c.kind;
+        EXPECT_EQ(picture.Height(), c.height) << c.kind;
+        EXPECT_EQ(Stored(picture), stored) << c.kind;
+        TPictureEx copy;
+        copy.Assign(picture);
+        EXPECT_EQ(Stored(copy), stored) << c.kind;
+
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TPainterCanvas canvas(image);
+        picture.Draw(canvas, {5, 5, 35, 35});
+        EXPECT_NE(image.pixel(20, 10), qRgb(255, 255, 255)) << c.kind; // the placeholder
+        EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255)) << c.kind;
+    }
+
+    // A metafile counting more than there is, and files of these kinds, say so.
     TPictureEx picture;
+    EXPECT_THROW(Load(picture, Named("TMetafile", QByteArray::fromHex("FF000000") + "short")),
+                 EInvalidGraphic);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("logo.emf");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(StoredMetafile(100, 100).mid(4));
+    }
     try {
-        ReadPictureFromStream(picture, s);
+        picture.LoadFromFile(file);
         FAIL();
     } catch (const EInvalidGraphicOperation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("画像の形式 TIcon にはまだ対応していません"));
+        EXPECT_EQ(e.Message(), QStringLiteral("画像の形式 TMetafile にはまだ対応していません"));
+    }
+    EXPECT_TRUE(picture.Empty());
+}
+
+TEST(PictureEx, StoredPicturesKeepWhereTheyCameFromAndWhatTheyCannotDecode) {
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool shows; // a picture or a placeholder; damaged data shows nothing
+    } cases[] = {
+        {"bitmap", Stored(*[] {
+             auto p = std::make_unique<TPictureEx>();
+             p->SetGraphic(BitmapOf(Make<TBitmap>(), Pattern(3, 2)));
+             return p;
+         }()),
+         true},
+        {"metafile", Named("TMetafile", StoredMetafile(254, 254)), true},
+        {"kind of a plug-in", Named("TGIFImage", "GIF89a..."), true},
+        {"damaged bitmap", Named("TBitmap", QByteArray::fromHex("0A000000") + "BMtooshort"), false},
+        {"damaged JPEG", Named("TSafetyJPEGImage", QByteArray::fromHex("04000000FFD8FFE0")), false},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream data(c.data);
+        TColorSpecWrapper wrapper;
+        TImageData& image = wrapper.ColorSpec().ImageData();
+        image.Picture().ReadStoredData(data);
+        image.Picture().SetImageID(QStringLiteral("/home/user/Café/ロゴ.emf"));
+        image.Picture().SetStorageID(QStringLiteral("Library1"));
+        TMemoryStream first;
+        WriteComponent(first, wrapper);
+        const QByteArray bytes = first.Data();
+        EXPECT_LT(bytes.indexOf("Picture.ImageID"), bytes.indexOf("Picture.StorageID")) << c.what;
+        EXPECT_LT(bytes.indexOf("Picture.StorageID"), bytes.indexOf("Picture.Data")) << c.what;
+
+        first.SetPosition(0);
+        TColorSpecWrapper back;
+        ReadComponent(first, &back);
+        const TImageData& read = back.ColorSpec().ImageData();
+        EXPECT_EQ(read.Picture().ImageID(), QStringLiteral("/home/user/Café/ロゴ.emf")) << c.what;
+        EXPECT_EQ(read.Picture().StorageID(), QStringLiteral("Library1")) << c.what;
+        EXPECT_EQ(read.IsEmpty(), !c.shows) << c.what;
+        EXPECT_EQ(Stored(read.Picture()), c.data) << c.what;
+        TMemoryStream second;
+        WriteComponent(second, back);
+        EXPECT_EQ(second.Data(), bytes) << c.what;
     }
 }
 
