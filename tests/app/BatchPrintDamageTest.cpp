@@ -1,6 +1,7 @@
 // vellum4-batch print, run as a user's script runs it, on a document with a
 // card whose stored bytes are damaged.
 #include "../support/DamagedCard.h"
+#include "../support/TenCardPaper.h"
 #include "app/StartupRegistrations.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
@@ -23,17 +24,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(Home.isValid());
-        TMatrixPaperInfo paper;
-        paper.SetPaperName(QStringLiteral("A4 10面"));
-        paper.SetPortraitSize(2100, 2970);
-        paper.LeftOffset = 140;
-        paper.TopOffset = 110;
-        paper.FaceWidth = 910;
-        paper.FaceHeight = 550;
-        paper.FaceCountX = 2;
-        paper.FaceCountY = 5;
+        const auto paper = test::TenCardPaper(QStringLiteral("A4 10面"), 140, 110);
         TLabelData document;
-        document.SetPaper(&paper);
+        document.SetPaper(paper.get());
         document.SetSeparatelyDesign(true);
         for (int card = 0; card < 3; ++card) {
             TOwnedDOList objects;
