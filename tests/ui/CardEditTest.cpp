@@ -251,6 +251,14 @@ TEST_F(PlacementTest, NewObjectsLandWhereTheUserClicksOrDragsAndStayOnTheCard) {
     EXPECT_LE(r.Right, card.X);
     EXPECT_LE(r.Bottom, card.Y);
 
+    // The vertical text is a text that starts upright.
+    Layout().Action(QStringLiteral("actVerticalText"))->trigger();
+    QTest::mouseClick(View(), Qt::LeftButton, {}, Pixel({600, 100}));
+    QCoreApplication::processEvents();
+    ASSERT_NE(Selected(), nullptr);
+    ASSERT_NE(Selected()->Capability<IDOVertical>(), nullptr);
+    EXPECT_TRUE(Selected()->Capability<IDOVertical>()->GetVertical());
+
     // Escape gives up without placing anything.
     const int count = Site().ObjectCount();
     Layout().Action(QStringLiteral("actText"))->trigger();
