@@ -414,6 +414,11 @@ TEST_F(MainWindowTest, EveryPaperChangeReachesThePrinterAndAVanishedOneGivesWay)
     EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kA4.ID);
     Window->Action(QStringLiteral("actPaperLandscapeTrue"))->trigger();
     EXPECT_EQ(CurrentPrinter().DeviceMode.Orientation, dmorientLandscape);
+    // Showing the sheet puts its paper on the printer again, whatever was set meanwhile.
+    CurrentPrinter().DeviceMode.PaperSize = kLetter.ID;
+    Window->ShowSheet();
+    EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kA4.ID);
+    Window->ShowLayout();
 
     // The user's printer goes away while the program is in the background.
     TPrinterConfiguration(printers, QStringLiteral("cards")).Apply();
