@@ -211,7 +211,10 @@ bool TLOCreator::CreateObject(IDrawSite* site, const QString& kindName) {
     {
         // An object the user did not finish editing goes again.
         auto discard = qScopeGuard([&owner, object] { owner.FreeComponent(*object); });
-        if (!edited) edited = DODesigners().EditObject(object);
+        if (!edited) {
+            PreplaceObject(*object, *site);
+            edited = DODesigners().EditObject(object);
+        }
         if (!edited) return false;
         discard.dismiss();
     }

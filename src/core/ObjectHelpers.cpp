@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vellum {
 
@@ -52,10 +53,88 @@ void ScaleObjects(const TDOList& objects, const TRect& from, const TRect& to) {
     }
 }
 
+TRect PlacedFrame(TPoint size, const TRect& area, TPoint card, bool fill, bool keepAspect) {
+    int32_t w = size.X, h = size.Y;
+    if (fill && area.Width() > 0 && area.Height() > 0) {
+        if (keepAspect && w > 0 && h > 0) {
+            const int32_t fw = MulDiv(w, area.Height(), h);
+            if (fw <= area.Width()) {
+                w = fw;
+                h = area.Height();
+            } else {
+                h = MulDiv(h, area.Width(), w);
+                w = area.Width();
+            }
+        } else {
+            w = area.Width();
+            h = area.Height();
+        }
+    }
+    const auto onCard = [](int32_t at, int32_t extent, int32_t cardExtent) {
+        return extent <= cardExtent ? std::clamp(at, 0, cardExtent - extent) : 0;
+    };
+    return Bounds(onCard(area.Left, w, card.X), onCard(area.Top, h, card.Y), w, h);
+}
+
+namespace {
+
+// One place at a time per site, only on the thread that edits it.
+struct TPlacement {
+    const IDrawSite* Site = nullptr;
+    TRect Area;
+};
+thread_local std::optional<TPlacement> CurrentPlacement;
+
+} // namespace
+
+TPlacementScope::TPlacementScope(const IDrawSite& site, const TRect& area) : FSite(&site) {
+    if (CurrentPlacement && CurrentPlacement->Site == &site) FOuter = CurrentPlacement->Area;
+    CurrentPlacement = TPlacement{&site, area};
+}
+
+TPlacementScope::~TPlacementScope() {
+    if (FOuter)
+        CurrentPlacement = TPlacement{FSite, *FOuter};
+    else
+        CurrentPlacement.reset();
+}
+
+std::optional<TRect> TPlacementScope::AreaFor(const IDrawSite& site) {
+    if (CurrentPlacement && CurrentPlacement->Site == &site) return CurrentPlacement->Area;
+    return std::nullopt;
+}
+
+void PreplaceObject(TDrawObject& object, const IDrawSite& site) {
+    const std::optional<TRect> area = TPlacementScope::AreaFor(site);
+    auto* p = object.Capability<IDOPlacement>();
+    if (!area || !p) return;
+    p->SetLeft(area->Left);
+    p->SetTop(area->Top);
+}
+
 void FitObjectToSite(TDrawObject& object, const IDrawSite& site) {
     auto* p = object.Capability<IDOPlacement>();
     if (!p) return;
     const TPoint card = site.LogicalSize();
+    if (const std::optional<TRect> area = TPlacementScope::AreaFor(site)) {
+        // The dialog may have moved it: its corner is where the user wants it now.
+        const auto* autoSize = object.Capability<IDOAutoSize>();
+        const bool fill = !(autoSize && autoSize->GetAutoSize());
+        const TRect at = Bounds(p->GetLeft(), p->GetTop(), area->Width(), area->Height());
+        TPoint size{p->GetWidth(), p->GetHeight()};
+        if (!fill || at.Width() <= 0 || at.Height() <= 0) {
+            // No larger than the card.
+            const TRect inside = PlacedFrame(size, {0, 0, card.X, card.Y}, card,
+                                             size.X > card.X || size.Y > card.Y, p->KeepsAspect());
+            size = {inside.Width(), inside.Height()};
+        }
+        const TRect r = PlacedFrame(size, at, card, fill, p->KeepsAspect());
+        if (r.Width() != p->GetWidth()) p->SetWidth(r.Width());
+        if (r.Height() != p->GetHeight()) p->SetHeight(r.Height());
+        p->SetLeft(r.Left);
+        p->SetTop(r.Top);
+        return;
+    }
     const int32_t w = p->GetWidth();
     const int32_t h = p->GetHeight();
     if (p->KeepsAspect() && (w > card.X || h > card.Y) && w > 0 && h > 0) {

@@ -310,7 +310,12 @@ TRect TDrawSite::VisibleRect() const { return FHost ? FHost->SiteVisibleRect() :
 void TDrawSite::PlaceHandle(TPivot& pivot, TPoint logicalPoint) {
     const TPoint p = LogicalToDevice(logicalPoint);
     const int32_t s = pivot.Size();
-    pivot.SetBounds(p.X - s / 2, p.Y - s / 2, s, s);
+    // A handle on the card's edge stays whole on the site, a few pixels inward, where it
+    // can be seen and taken.
+    const auto inside = [s](int32_t at, int32_t extent) {
+        return extent >= s ? std::clamp(at, 0, extent - s) : at;
+    };
+    pivot.SetBounds(inside(p.X - s / 2, FWidth), inside(p.Y - s / 2, FHeight), s, s);
     if (IndexOfChild(&pivot) < 0) {
         InsertChild(pivot, nullptr, &pivot);
     } else {

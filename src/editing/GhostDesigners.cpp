@@ -24,6 +24,8 @@ constexpr TCursor crSizeNESW = -6;
 constexpr TCursor crSizeNS = -7;
 constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
+// Pixels between a straight text's top edge and its bend handle.
+constexpr int32_t kBulgeStalkPixels = 16;
 constexpr TCursor RectCursors[8] = {crSizeNWSE, crSizeWE,   crSizeNESW, crSizeNS,
                                     crSizeNS,   crSizeNESW, crSizeWE,   crSizeNWSE};
 
@@ -111,7 +113,15 @@ bool TDOTextGhostDesigner::CreateHandles(TDrawObject* object) {
     auto* label = dynamic_cast<TLabelObject*>(object);
     const auto* place = object->Capability<IDOPlacement>();
     const TRect frame = Bounds(place->GetLeft(), place->GetTop(), place->GetWidth(), place->GetHeight());
-    object->Parent()->PlaceHandle(*new TBulgePivot(*label), RectCenter(frame));
+    // On a stalk above the top edge (below it when the top is at the card's edge): a press on
+    // the text itself must move it, never bend it.
+    IDrawSite* site = object->Parent();
+    const int32_t stalk = site->DeviceToLogical(kBulgeStalkPixels);
+    const bool above = frame.Top - stalk >= 0;
+    const TPoint at{(frame.Left + frame.Right) / 2, above ? frame.Top - stalk : frame.Bottom + stalk};
+    const auto* rotate = object->Capability<IDORotate>();
+    site->PlaceHandle(*new TBulgePivot(*label),
+                      TurnPoint(at, RectCenter(frame), rotate ? rotate->GetAngle() : 0));
     return true;
 }
 

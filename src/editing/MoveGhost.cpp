@@ -44,8 +44,12 @@ void TMoveGhost::Move(TShiftState shift, TPoint delta) {
     const TRect r0 = realBounds->GetBounds();
     TRect r = OffsetRect(r0, delta.X, delta.Y);
     if (delta.X != 0 || delta.Y != 0) {
+        // The frame goes onto the grid, as the status bar shows it, not the outer edge of a
+        // thick pen or a shadow.
+        const auto* frame = real->Capability<IDOFrameRect>();
+        const TRect s = frame ? OffsetRect(frame->GetFrameRect(), delta.X, delta.Y) : r;
         const TPoint c =
-            SnapPoints({{r.Left, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Right, r.Top}});
+            SnapPoints({{s.Left, s.Top}, {s.Right, s.Bottom}, {s.Left, s.Bottom}, {s.Right, s.Top}});
         r = OffsetRect(r, c.X, c.Y);
     }
     int rotation = 0;

@@ -124,6 +124,24 @@ TEST_F(SiteTest, HandlesFollowTheSelection) {
     site.PlaceObject(a);
 }
 
+TEST_F(SiteTest, AHandleOnTheCardsEdgeStaysWholeOnTheSite) {
+    TDrawSite site;
+    SetUpCard(site);
+    const TPoint corner{site.LogWidth(), site.LogHeight()};
+    TTestShape& a = AddShape(site, {corner.X - 200, corner.Y - 200, corner.X, corner.Y});
+    a.SetSelected(true);
+    site.RefreshHandles();
+    for (TGraphicControl* c : Children(site))
+        if (auto* p = dynamic_cast<TPivot*>(c)) {
+            const TRect r = p->BoundsRect();
+            EXPECT_GE(r.Left, 0);
+            EXPECT_GE(r.Top, 0);
+            EXPECT_LE(r.Right, site.ClientRect().Right);
+            EXPECT_LE(r.Bottom, site.ClientRect().Bottom);
+            EXPECT_GE(r.Right, site.ClientRect().Right - 6);
+        }
+}
+
 TEST_F(SiteTest, PressOnTheSurfaceOrAnObjectWithoutAWindow) {
     TDrawSite site;
     SetUpCard(site);

@@ -1,6 +1,7 @@
 // Bending real arcs and texts with the curve ghosts; each drag is one step in
 // the history.
 #include "base/StringList.h"
+#include "core/Pivot.h"
 #include "editing/ActionGhostList.h"
 #include "editing/ActionList.h"
 #include "editing/CurveGhost.h"
@@ -92,6 +93,33 @@ TEST_F(CurveEditingTest, AStraightTextBendsFromItsCentreAndSnapsBackNearStraight
     Site.RemoveHandles();
     ActionList().Undo();
     EXPECT_EQ(text->Bulge(), 0);
+}
+
+TEST_F(CurveEditingTest, AStraightTextIsPressedInItsMiddleToMoveAndBentFromItsOwnHandle) {
+    // One text well inside the card, one against its top edge (its bend handle goes below).
+    for (const TRect frame : {TRect{300, 250, 600, 350}, TRect{300, 0, 600, 100}}) {
+        auto* text = new TLOTextMeishiV3(&Site);
+        TStringList lines;
+        lines.SetItems({QStringLiteral("名刺")});
+        text->SetText(lines);
+        text->SetRect(frame);
+        Site.PlaceObject(*text);
+        TDOTextGhostDesigner straight;
+        ASSERT_TRUE(straight.CreateHandles(text));
+        const TPoint centre = Site.LogicalToDevice(RectCenter(frame));
+        EXPECT_EQ(Site.ControlAt(centre), text);
+        const TPivot* bend = nullptr;
+        for (int i = 0; i < Site.ChildCount(); ++i)
+            if (auto* pivot = dynamic_cast<const TPivot*>(Site.Child(i));
+                pivot && pivot->HandleIndex() == TCurveGhost::BulgeHandle)
+                bend = pivot;
+        ASSERT_NE(bend, nullptr);
+        const TRect b = bend->BoundsRect();
+        const TRect device = Site.LogicalToDevice(frame);
+        EXPECT_TRUE(b.Bottom <= device.Top || b.Top >= device.Bottom) << frame.Top;
+        EXPECT_GE(b.Top, 0);
+        Site.RemoveHandles();
+    }
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -51,6 +53,20 @@ TEST(JANCodeForm, WarnsAboutTheCheckDigitAndRefusesOtherLengths) {
     code->clear();
     QTest::keyClicks(code, QStringLiteral("49a12"));
     EXPECT_EQ(code->text(), QStringLiteral("4912"));
+}
+
+TEST(JANCodeForm, TheWholeCheckDigitWarningFitsTheShownDialog) {
+    TfrmJANCode form;
+    form.show();
+    auto* code = Child<QLineEdit>(form, "edtJANCode");
+    code->setText(QStringLiteral("4901234567894"));
+    QCoreApplication::processEvents();
+    code->setText(QStringLiteral("4901234567890"));
+    QCoreApplication::processEvents();
+    auto* warning = Child<QLabel>(form, "lblWarning");
+    ASSERT_TRUE(warning->isVisible());
+    EXPECT_GE(warning->height(), warning->heightForWidth(warning->width()));
+    EXPECT_LE(warning->geometry().bottom(), form.height());
 }
 
 TEST(JANCodeForm, LoadsAndStoresEveryValue) {

@@ -12,11 +12,13 @@
 #include "objects/LORect.h"
 #include "print/PrinterConfiguration.h"
 #include "ui/editor/CardView.h"
+#include "ui/editor/LayoutForm.h"
 #include "ui/print/PrintPaperForm.h"
 #include "ui/sheet/SheetForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,9 +29,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -39,6 +45,12 @@
 
 namespace vellum::test {
 namespace {
+
+// The title as the window shows it: "*" marks unsaved changes.
+QString ShownTitle(const QWidget& window) {
+    return window.windowTitle().replace(QStringLiteral("[*]"),
+                                        window.isWindowModified() ? QStringLiteral("*") : QString());
+}
 
 class MainWindowTest : public MainWindowFixture {
 protected:
@@ -159,7 +171,7 @@ TEST_F(MainWindowTest, ZoomStepsThroughTheListInBothViews) {
 
 TEST_F(MainWindowTest, StartsIntoANewDocumentOrTheNamedOne) {
     Window->OpenOnStart({Path(QStringLiteral("missing.xv4"))});
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Vellum4 - 新規作成"));
+    EXPECT_EQ(ShownTitle(*Window), QStringLiteral("Vellum4 - 新規作成"));
     EXPECT_FALSE(Window->SheetShown());
     ASSERT_NE(Window->CardView().Site(), nullptr);
     // The card view shows the default paper's card: 910 x 550 units.
@@ -177,7 +189,7 @@ TEST_F(MainWindowTest, StartsIntoANewDocumentOrTheNamedOne) {
     ASSERT_TRUE(Window->Session().SaveTo(a));
     TfrmMain second(&Catalogue, &Dialogs);
     second.OpenOnStart({a});
-    EXPECT_EQ(second.windowTitle(), QStringLiteral("Vellum4 - a.xv4"));
+    EXPECT_EQ(ShownTitle(second), QStringLiteral("Vellum4 - a.xv4"));
 }
 
 TEST_F(MainWindowTest, EditsOnTheCardViewAreSavedAndAskedFor) {
@@ -186,16 +198,19 @@ TEST_F(MainWindowTest, EditsOnTheCardViewAreSavedAndAskedFor) {
     const QString b = Path(QStringLiteral("b.xv4"));
     Dialogs.Answers = {{true, a, 1}};
     Window->Action(QStringLiteral("actSaveAs"))->trigger();
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Vellum4 - a.xv4"));
+    EXPECT_EQ(ShownTitle(*Window), QStringLiteral("Vellum4 - a.xv4"));
     ASSERT_TRUE(QFile::copy(a, b));
     DrawRect();
     EXPECT_TRUE(Window->Session().IsModified());
+    // The title bar marks the edit as soon as it is made.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownTitle(*Window), QStringLiteral("Vellum4 - a.xv4*"));
 
     // Open another, Cancel: the drawing stays on the view, unsaved.
     Answers = {mrCancel};
     Dialogs.Answers = {{true, b, 1}};
     Window->Action(QStringLiteral("actOpen"))->trigger();
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Vellum4 - a.xv4"));
+    EXPECT_EQ(ShownTitle(*Window), QStringLiteral("Vellum4 - a.xv4*"));
     EXPECT_TRUE(Window->Session().IsModified());
     EXPECT_EQ(Window->CardView().Site()->ObjectCount(), 1);
     EXPECT_EQ(ObjectsOnFile(a), 0);
@@ -204,7 +219,7 @@ TEST_F(MainWindowTest, EditsOnTheCardViewAreSavedAndAskedFor) {
     Answers = {mrYes};
     Dialogs.Answers = {{true, b, 1}};
     Window->Action(QStringLiteral("actOpen"))->trigger();
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Vellum4 - b.xv4"));
+    EXPECT_EQ(ShownTitle(*Window), QStringLiteral("Vellum4 - b.xv4"));
     EXPECT_EQ(ObjectsOnFile(a), 1);
     EXPECT_EQ(Window->CardView().Site()->ObjectCount(), 0);
     EXPECT_FALSE(Window->Session().IsModified());
@@ -345,7 +360,7 @@ TEST_F(MainWindowTest, ADroppedFileOpens) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Window.get(), &drop);
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Vellum4 - dropped.xv4"));
+    EXPECT_EQ(ShownTitle(*Window), QStringLiteral("Vellum4 - dropped.xv4"));
 }
 
 TEST_F(MainWindowTest, KeysReachTheHostedViewOnce) {
@@ -399,6 +414,11 @@ TEST_F(MainWindowTest, EveryPaperChangeReachesThePrinterAndAVanishedOneGivesWay)
     EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kA4.ID);
     Window->Action(QStringLiteral("actPaperLandscapeTrue"))->trigger();
     EXPECT_EQ(CurrentPrinter().DeviceMode.Orientation, dmorientLandscape);
+    // Showing the sheet puts its paper on the printer again, whatever was set meanwhile.
+    CurrentPrinter().DeviceMode.PaperSize = kLetter.ID;
+    Window->ShowSheet();
+    EXPECT_EQ(CurrentPrinter().DeviceMode.PaperSize, kA4.ID);
+    Window->ShowLayout();
 
     // The user's printer goes away while the program is in the background.
     TPrinterConfiguration(printers, QStringLiteral("cards")).Apply();
@@ -465,6 +485,66 @@ TEST_F(MainWindowTest, PrinterSetupUsesTheSystemsDialogWhenSet) {
         Window->Action(QStringLiteral("actPrinterSetup"))->trigger();
         EXPECT_EQ(opened, system ? QStringLiteral("dlgSystemPrinter") : QStringLiteral("frmPrinterSetting"));
     }
+}
+
+TEST_F(MainWindowTest, TheSheetBoxAndTheEditorsSideButtonsTurnTheCardOverAsTheTabsDo) {
+    Window->OpenOnStart({});
+    TLabelData& d = Document();
+    ASSERT_GE(d.SheetCount(), 2);
+    Window->Action(QStringLiteral("actPaperSeparatelyDesignTrue"))->trigger();
+    Window->findChild<QSpinBox*>(QStringLiteral("seCard"))->setValue(3);
+    ASSERT_EQ(d.CurrentLabelNo(), 2);
+    const int behind = Window->Session().MappedCardNo(2);
+
+    TfrmLayout& layout = Window->Layout();
+    layout.Action(QStringLiteral("actBackSide"))->trigger();
+    EXPECT_EQ(d.CurrentSheet(), 1);
+    EXPECT_EQ(d.CurrentLabelNo(), behind);
+    EXPECT_TRUE(layout.Action(QStringLiteral("actBackSide"))->isChecked());
+    // Back to the front through the tool bar's box: the same card as before.
+    auto* sheets = Window->findChild<QComboBox*>(QStringLiteral("cbSheet"));
+    Q_EMIT sheets->activated(0);
+    EXPECT_EQ(d.CurrentSheet(), 0);
+    EXPECT_EQ(d.CurrentLabelNo(), 2);
+    EXPECT_TRUE(layout.Action(QStringLiteral("actFrontSide"))->isChecked());
+    // The side panel leads to the window's commands.
+    for (const char* link : {"lnkProfileManager", "lnkTemplate", "lnkSheet", "lnkSelectPaper", "lnkPrint"})
+        EXPECT_NE(layout.findChild<QAction*>(QString::fromLatin1(link)), nullptr) << link;
+}
+
+TEST_F(MainWindowTest, TheEditMenuServesTheEditBoxThatHasTheFocus) {
+    Window->OpenOnStart({});
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    DrawRect();
+    auto* size = Window->Layout().findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    ASSERT_NE(size, nullptr);
+    size->setFocus();
+    size->lineEdit()->setText(QStringLiteral("36"));
+    size->lineEdit()->selectAll();
+    QMenu* edit = Window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+    Q_EMIT edit->aboutToShow();
+    const auto command = [edit](const char* name) {
+        for (QAction* a : edit->actions())
+            if (a->objectName() == QLatin1String(name)) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(command("txtCopy"), nullptr);
+    EXPECT_EQ(command("dsaCopy"), nullptr);
+    EXPECT_TRUE(command("txtCut")->isEnabled());
+    EXPECT_FALSE(command("txtRedo")->isEnabled());
+    command("txtCut")->trigger();
+    EXPECT_EQ(size->lineEdit()->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("36"));
+    // The card's objects were left alone.
+    EXPECT_EQ(Window->CardView().Site()->ObjectCount(), 1);
+
+    // Back on the card, the menu is the card's again.
+    Window->CardView().widget()->setFocus();
+    Q_EMIT edit->aboutToShow();
+    EXPECT_NE(command("dsaCopy"), nullptr);
+    EXPECT_EQ(command("txtCopy"), nullptr);
 }
 
 } // namespace

@@ -231,6 +231,13 @@ TEST_F(ProfileCommandsTest, TheProfileSelectorListsTheDatabaseAndChoosingFillsTh
     Window->Layout().ChooseProfile(1);
     EXPECT_EQ(Window->Session().Document().Profile().GetValue(1), QStringLiteral("Suzuki Hanako"));
     EXPECT_TRUE(Window->Session().Document().Modified());
+    // Listed again (the document reopened), the box shows the document's own profile.
+    Window->Layout().FillProfileSelector();
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_FALSE(box->toolTip().isEmpty());
+    auto* label = Window->Layout().findChild<QLabel*>(QStringLiteral("lblProfile"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), box);
 }
 
 } // namespace

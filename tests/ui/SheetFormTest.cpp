@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -211,6 +212,25 @@ TEST_F(SheetFormTest, TheDialogsKeepTheirRules) {
     EXPECT_FALSE(up->isEnabled());
     EXPECT_TRUE(down->isEnabled());
     EXPECT_EQ(pos.Names().front(), QStringLiteral("複写したﾗﾍﾞﾙｼｰﾄ"));
+}
+
+TEST_F(SheetFormTest, ARightClickOnACardMakesItCurrentAndOffersItsCommands) {
+    Design(3);
+    int opened = -1;
+    Form->OnCardOpened = [&opened](int card) { opened = card; };
+    // As the main window takes a card chosen in the view.
+    Form->OnCardSelected = [this](int card) { Doc().SetCurrentLabelNo(card); };
+    QMenu menu;
+    Form->FillContextMenu(menu, Form->Canvas().CardRect(3).center());
+    EXPECT_EQ(Doc().CurrentLabelNo(), 3);
+    QStringList names;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator() && !a->menu()) names << a->objectName();
+    for (const char* name : {"mnuOpenCard", "actCut", "actCopy", "actPaste", "actClear"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(Form->Action(QStringLiteral("actCopy"))->isEnabled());
+    menu.findChild<QAction*>(QStringLiteral("mnuOpenCard"))->trigger();
+    EXPECT_EQ(opened, 3);
 }
 
 } // namespace

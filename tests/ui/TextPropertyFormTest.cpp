@@ -37,6 +37,11 @@ TEST(TextPropertyForm, OkHandsTheSettingsToTheTextInOneChange) {
     text.SetTextColor(gradation);
     TfrmTextProperty dialog(text);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("文字の編集・設定"));
+    // A label shows its "&" as a mnemonic only when it leads to a box.
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().contains(u'&')) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
     dialog.Lines()->setPlainText(QStringLiteral("山田 太郎\nTaro Yamada"));
     dialog.FontName()->setCurrentText(QStringLiteral("IPAMincho"));
     dialog.FontSize()->setValue(18);

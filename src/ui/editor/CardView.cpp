@@ -12,7 +12,9 @@
 #include "paper/PaperInfo.h"
 #include "ui/editor/DrawSiteView.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QWheelEvent>
@@ -42,6 +44,11 @@ TCardView::TCardView(QWidget* parent)
 }
 
 TCardView::~TCardView() {
+    // The site goes with the widgets after this view's members.
+    if (TDrawSite* site = Site()) {
+        site->OnModifyChanged = nullptr;
+        site->OnClearGhost = nullptr;
+    }
     // The steps refer to this view's card; none outlives it.
     ActionList().Clear();
 }
@@ -57,6 +64,7 @@ QAction* TCardView::EditAction(const QString& name) const {
 void TCardView::UpdateEditActions() {
     FUpdatePending = false;
     for (TStandardEditDSA* action : FEditActions) action->UpdateTarget();
+    if (OnEdited) OnEdited();
 }
 
 void TCardView::ScheduleUpdate() {
@@ -107,6 +115,9 @@ void TCardView::ShowCard(TLabelData& document, int card) {
     site.SetModified(false);
     FSiteListener->Attach(&site.Broadcaster());
     site.OnClearGhost = [this](TDrawSite*) { ScheduleUpdate(); };
+    site.OnModifyChanged = [this](TDrawSite*) {
+        if (OnEdited) OnEdited();
+    };
     delete takeWidget();
     FView = view;
     FCard = card;
@@ -126,6 +137,7 @@ void TCardView::Commit(TLabelData& document) {
             if (IsForeignObject(*objects.Items(i))) objects.Remove(objects.Items(i));
     document.SaveCard(FCard, objects);
     site->SetModified(false);
+    if (OnEdited) OnEdited();
     // The document holds the card now; undo does not reach back past it.
     ActionList().Clear();
     UpdateEditActions();
@@ -161,6 +173,26 @@ int TCardView::FitViewZoom(int logWidth, int logHeight) const {
 void TCardView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (FZoom == 0) SetZoom(0);
+}
+
+void TCardView::mousePressEvent(QMouseEvent* event) {
+    QScrollArea::mousePressEvent(event);
+    TDrawSite* site = Site();
+    if (!site || GhostList().Active()) return;
+    site->SelectAll(false);
+    site->RefreshHandles();
+    // The card's keys (paste, undo) still work after a click beside it.
+    FView->setFocus(Qt::MouseFocusReason);
+    UpdateEditActions();
+}
+
+void TCardView::contextMenuEvent(QContextMenuEvent* event) {
+    if (OnContextMenu && Site()) {
+        OnContextMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    QScrollArea::contextMenuEvent(event);
 }
 
 void TCardView::wheelEvent(QWheelEvent* event) {

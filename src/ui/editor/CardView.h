@@ -47,6 +47,10 @@ public:
     // Objects the editor put on the site that are not the card's own (the
     // paper's printed design); they are never written to the card.
     std::function<bool(const TDrawObject& object)> IsForeignObject;
+    // The card's objects or the history changed (the window's unsaved mark follows).
+    std::function<void()> OnEdited;
+    // A right-click beside the card (global position).
+    std::function<void(QPoint global)> OnContextMenu;
 
     // The edit commands on the shown card ("dsaUndo", "dsaCopy", ...); their
     // shortcuts work while the card has the focus.
@@ -58,6 +62,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // A press beside the card clears the selection.
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The zoom at which the card of logical size fills the view.

@@ -9,6 +9,7 @@
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
 #include "core/LabelObject.h"
+#include "core/ObjectHelpers.h"
 #include "document/Grid.h"
 #include "document/Guide.h"
 #include "document/LabelData.h"
@@ -19,6 +20,7 @@
 #include "editing/LayoutMetrics.h"
 #include "editing/Snap.h"
 #include "editing/SplitText.h"
+#include "editing/UniversalGhost.h"
 #include "imaging/ImageFile.h"
 #include "imaging/PictureEx.h"
 #include "objects/LOImage.h"
@@ -38,6 +40,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -54,6 +57,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vellum {
 
@@ -63,6 +67,52 @@ namespace {
 constexpr int kGuideHitPixels = 2;
 // Pixels within which a dragged point snaps to a guide.
 constexpr int kSnapPixels = 10;
+
+// Pixels a press must travel to be a drag rather than a click.
+constexpr int kPlaceDragPixels = 4;
+
+// Kinds that go where the user clicks or drags; the drawn kinds are drawn, the
+// background fills the card.
+bool PlacedKind(const QString& kind) {
+    static const QStringList placed = {QStringLiteral("TLOText"),        QStringLiteral("TLODate"),
+                                       QStringLiteral("TLOField"),       QStringLiteral("TLOJANCode"),
+                                       QStringLiteral("TLOOnePoint"),    QStringLiteral("TLOImage"),
+                                       QStringLiteral("TLOFacePhoto"),   QStringLiteral("TLOLogoPhoto"),
+                                       QStringLiteral("TLOVerticalText")};
+    return placed.contains(kind);
+}
+
+// The 挿入 menu, once per kind, every mnemonic its own: the command and the menu's caption
+// (the commands' own captions repeat letters across the editor's menus).
+struct TInsertEntry {
+    const char* Action;
+    const char* Caption;
+};
+constexpr TInsertEntry kInsertEntries[] = {
+    {"actText", "文字(&T)..."},
+    {"actVerticalText", "縦書き文字(&V)..."},
+    {"actDate", "日付・時間(&D)..."},
+    {"actProfile", "プロフィール項目(&F)..."},
+    {"", ""},
+    {"actLine", "直線(&L)"},
+    {"actArc", "円弧(&A)"},
+    {"actRect", "四角(&R)"},
+    {"actCircle", "円(&E)"},
+    {"actDecoLine", "飾り罫線(&K)..."},
+    {"actAlphaMask", "シェード図形(&S)"},
+    {"", ""},
+    {"actOnePoint", "ワンポイントイラスト(&O)..."},
+    {"actImageFile", "イメージファイル(&I)..."},
+    {"actTwain", "TWAIN取り込み(&W)..."},
+    {"actBackground", "背景柄(&B)..."},
+    {"actProfileFace", "プロフィール写真(&P)..."},
+    {"actProfileMark", "プロフィールマーク(&M)..."},
+    {"actJANCode", "JANコード(&J)..."},
+    {"actLogo", "ロゴの作成(&G)"},
+    {"", ""},
+    {"actDecoString", "文字列の分割(&X)"},
+    {"actProduct", "プロダクト情報の編集(&N)..."},
+};
 
 bool AltHeld(Qt::KeyboardModifiers modifiers) { return modifiers & (Qt::AltModifier | Qt::MetaModifier); }
 
@@ -147,9 +197,16 @@ TfrmLayout::TfrmLayout(QWidget* parent)
     auto* profileBar = addToolBar(QStringLiteral("プロフィール"));
     profileBar->setObjectName(QStringLiteral("tbProfile"));
     profileBar->setMovable(false);
+    auto* profileLabel = new QLabel(QStringLiteral(" プロフィール(&O): "), profileBar);
+    profileLabel->setObjectName(QStringLiteral("lblProfile"));
     FProfileBox = new QComboBox(profileBar);
     FProfileBox->setObjectName(QStringLiteral("cbProfile"));
     FProfileBox->setMinimumContentsLength(16);
+    // Wide enough for the longest name in the list.
+    FProfileBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FProfileBox->setToolTip(QStringLiteral("カードの差し込み項目に表示するプロフィールを選びます"));
+    profileLabel->setBuddy(FProfileBox);
+    profileBar->addWidget(profileLabel);
     profileBar->addWidget(FProfileBox);
     connect(FProfileBox, &QComboBox::activated, this, [this](int index) { ChooseProfile(index); });
 
@@ -164,6 +221,7 @@ TfrmLayout::TfrmLayout(QWidget* parent)
     SetSnapFunction(
         [this](TPoint p) { return SnapAt(p, AltHeld(QGuiApplication::queryKeyboardModifiers())); });
     FCardView->OnCardShown = [this](TLabelData&) { AttachSite(); };
+    FCardView->OnContextMenu = [this](QPoint global) { ShowContextMenu(global); };
     FCardView->IsForeignObject = [](const TDrawObject& object) {
         return object.LayerGroup() == kDesignLayer && !object.Enabled() && !object.Selectable();
     };
@@ -173,6 +231,7 @@ TfrmLayout::TfrmLayout(QWidget* parent)
 TfrmLayout::~TfrmLayout() {
     SetSnapFunction({});
     FCardView->OnCardShown = nullptr;
+    FCardView->OnContextMenu = nullptr;
     if (TDrawSite* site = Site()) {
         site->OnPaintAfter = nullptr;
         site->OnMouseMove = nullptr;
@@ -224,12 +283,69 @@ QAction* TfrmLayout::AddKindCommand(const char* name, const QString& caption, co
 void TfrmLayout::CreateKind(const QString& kind) {
     TDrawSite* site = Site();
     if (!site) return;
+    if (PlacedKind(kind)) {
+        ArmPlacement(kind);
+        return;
+    }
+    CancelPlacement();
     GhostList().Clear();
     DODesigners().CreateObject(site, kind);
 }
 
+void TfrmLayout::ArmPlacement(const QString& kind) {
+    TDrawSite* site = Site();
+    if (!site) return;
+    GhostList().Clear();
+    FArmedKind = kind;
+    FPlacing = false;
+    site->SetCursor(crCross);
+    if (QWidget* view = FCardView->widget()) {
+        view->setCursor(Qt::CrossCursor);
+        view->setFocus(Qt::OtherFocusReason);
+    }
+    statusBar()->showMessage(
+        QStringLiteral("カード上をクリックするか、ドラッグして範囲を指定すると配置します（Escで中止）"));
+}
+
+void TfrmLayout::CancelPlacement() {
+    const bool wasPlacing = FPlacing;
+    FArmedKind.clear();
+    FPlacing = false;
+    statusBar()->clearMessage();
+    if (TDrawSite* site = Site()) {
+        site->SetCursor(crDefault);
+        if (wasPlacing) site->Invalidate();
+    }
+    if (QWidget* view = FCardView->widget()) view->unsetCursor();
+}
+
+bool TfrmLayout::PlaceKind(const QString& kind, const TRect& area) {
+    TDrawSite* site = Site();
+    if (!site) return false;
+    if (kind == QLatin1String("TLOImage")) {
+        const QString file = AskImageFile ? AskImageFile() : QString();
+        return !file.isEmpty() && InsertImageFile(file, area);
+    }
+    GhostList().Clear();
+    const TPlacementScope placement(*site, area);
+    if (kind == QLatin1String("TLOVerticalText")) {
+        // A text that starts upright: the text dialog opens with 縦書き ticked.
+        const auto hook = site->OnNewObject;
+        site->OnNewObject = [hook](TDrawObject* object) {
+            if (hook) hook(object);
+            if (auto* vertical = object ? object->Capability<IDOVertical>() : nullptr)
+                vertical->SetVertical(true);
+        };
+        const auto restore = qScopeGuard([site, hook] { site->OnNewObject = hook; });
+        return DODesigners().CreateObject(site, QStringLiteral("TLOText"));
+    }
+    return DODesigners().CreateObject(site, kind);
+}
+
 void TfrmLayout::CreateCommands() {
     AddKindCommand("actText", QStringLiteral("文字(&T)..."), QStringLiteral("TLOText"));
+    AddCommand("actVerticalText", QStringLiteral("縦書き文字(&V)..."),
+               [this] { ArmPlacement(QStringLiteral("TLOVerticalText")); });
     AddKindCommand("actDate", QStringLiteral("日付・時間(&D)..."), QStringLiteral("TLODate"));
     AddCommand("actProduct", QStringLiteral("プロダクト情報の編集(&P)..."), [this] {
         if (OnManageProfiles) OnManageProfiles();
@@ -244,11 +360,8 @@ void TfrmLayout::CreateCommands() {
     AddKindCommand("actImageFile", QStringLiteral("イメージファイル(&F)..."), QStringLiteral("TLOImage"));
     // The picture comes from a file the user picks, not from a property dialog.
     disconnect(Action(QStringLiteral("actImageFile")), &QAction::triggered, this, nullptr);
-    connect(Action(QStringLiteral("actImageFile")), &QAction::triggered, this, [this] {
-        if (const QString file = AskImageFile ? AskImageFile() : QString(); !file.isEmpty())
-            InsertImageFile(file);
-        UpdateCommands();
-    });
+    connect(Action(QStringLiteral("actImageFile")), &QAction::triggered, this,
+            [this] { ArmPlacement(QStringLiteral("TLOImage")); });
     AddCommand("actTwain", QStringLiteral("TWAIN取り込み(&T)..."), {});
     AddKindCommand("actJANCode", QStringLiteral("JANコード(&J)..."), QStringLiteral("TLOJANCode"));
     AddKindCommand("actBackground", QStringLiteral("背景柄(&B)..."), QStringLiteral("TLOBackImage"));
@@ -299,7 +412,10 @@ void TfrmLayout::CreateCommands() {
     };
     AddCommand("actMagnify", QStringLiteral("拡大"), [step] { step(1); });
     AddCommand("actReduce", QStringLiteral("縮小"), [step] { step(-1); });
-    AddCommand("actSelectTool", QStringLiteral("選択"), [] { GhostList().Clear(); });
+    AddCommand("actSelectTool", QStringLiteral("選択"), [this] {
+        CancelPlacement();
+        GhostList().Clear();
+    });
 
     auto* modes = new QActionGroup(this);
     const auto mode = [this, modes](const char* name, int which) {
@@ -365,6 +481,48 @@ void TfrmLayout::CreatePalette() {
     }
 }
 
+void TfrmLayout::CreateSidePanel(const std::function<QAction*(const QString& name)>& command) {
+    QToolBar* panel = new QToolBar(QStringLiteral("リンク"), this);
+    panel->setObjectName(QStringLiteral("tbSide"));
+    panel->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    panel->setMovable(false);
+    addToolBar(Qt::RightToolBarArea, panel);
+    auto* sides = new QActionGroup(this);
+    for (const auto& [name, caption, sheet] :
+         {std::tuple{"actFrontSide", "表面", 0}, std::tuple{"actBackSide", "裏面", 1}}) {
+        const int side = sheet;
+        QAction* a = AddCommand(name, QString::fromUtf8(caption), [this, side] {
+            if (OnSwitchSide) OnSwitchSide(side);
+        });
+        a->setCheckable(true);
+        sides->addAction(a);
+        panel->addAction(a);
+    }
+    panel->addSeparator();
+    for (const auto& [caption, target] :
+         {std::pair{"プロフィール", "actProfileManager"}, std::pair{"テンプレート", "actTemplate"},
+          std::pair{"ラベルシート", "actSheet"}, std::pair{"用紙選択", "actSelectPaper"},
+          std::pair{"印  刷", "actPrint"}}) {
+        QAction* linked = command ? command(QString::fromLatin1(target)) : nullptr;
+        if (!linked) continue;
+        QAction* link = panel->addAction(QString::fromUtf8(caption));
+        link->setObjectName(QStringLiteral("lnk") + QString::fromLatin1(target).mid(3));
+        link->setToolTip(linked->text().remove(u'&'));
+        link->setEnabled(linked->isEnabled());
+        connect(link, &QAction::triggered, linked, &QAction::trigger);
+        connect(linked, &QAction::enabledChanged, link, &QAction::setEnabled);
+    }
+}
+
+void TfrmLayout::ShowSide(int sheet, bool hasBack) {
+    QAction* front = Action(QStringLiteral("actFrontSide"));
+    QAction* back = Action(QStringLiteral("actBackSide"));
+    if (!front || !back) return;
+    front->setChecked(sheet == 0);
+    back->setChecked(sheet == 1);
+    back->setEnabled(hasBack);
+}
+
 void TfrmLayout::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatus"));
@@ -382,34 +540,41 @@ void TfrmLayout::CreateStatusBar() {
 }
 
 void TfrmLayout::AddInsertCommands(QMenu& menu) const {
-    menu.addSeparator();
-    for (const char* name : {"actText",
-                             "actDate",
-                             "actProfile",
-                             "",
-                             "actLine",
-                             "actArc",
-                             "actRect",
-                             "actCircle",
-                             "actDecoLine",
-                             "actAlphaMask",
-                             "",
-                             "actOnePoint",
-                             "actImageFile",
-                             "actTwain",
-                             "actBackground",
-                             "actProfileFace",
-                             "actProfileMark",
-                             "actJANCode",
-                             "actLogo",
-                             "",
-                             "actDecoString",
-                             "actProduct"}) {
-        if (*name)
-            menu.addAction(Action(QString::fromLatin1(name)));
-        else
+    for (const TInsertEntry& entry : kInsertEntries) {
+        QAction* command = *entry.Action ? Action(QString::fromLatin1(entry.Action)) : nullptr;
+        if (!*entry.Action) {
             menu.addSeparator();
+            continue;
+        }
+        if (!command) continue;
+        // The menu's own entry runs the command and follows its state.
+        QAction* item = menu.addAction(QString::fromUtf8(entry.Caption));
+        item->setObjectName(QStringLiteral("mnu") + QString::fromLatin1(entry.Action).mid(3));
+        item->setEnabled(command->isEnabled());
+        connect(item, &QAction::triggered, command, &QAction::trigger);
+        connect(command, &QAction::enabledChanged, item, &QAction::setEnabled);
     }
+}
+
+void TfrmLayout::ShowContextMenu(QPoint global) {
+    CancelPlacement();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuCardContext"));
+    FillContextMenu(menu);
+    menu.exec(global);
+}
+
+void TfrmLayout::FillContextMenu(QMenu& menu) const {
+    FCardView->UpdateEditActions();
+    for (const char* name :
+         {"dsaCut", "dsaCopy", "dsaPaste", "dsaClear", "", "dsaBringToFront", "dsaSendToBack"})
+        if (!*name)
+            menu.addSeparator();
+        else if (QAction* action = FCardView->EditAction(QString::fromLatin1(name)))
+            menu.addAction(action);
+    menu.addSeparator();
+    if (QAction* properties = FCardView->EditAction(QStringLiteral("dsaEditProperty")))
+        menu.addAction(properties);
 }
 
 void TfrmLayout::AddZoomCommands(QMenu& menu) const {
@@ -452,6 +617,7 @@ void TfrmLayout::UpdateCommands() {
     Action(QStringLiteral("actAlign"))->setEnabled(selected.Count() > 0);
     Action(QStringLiteral("actOrder"))->setEnabled(selected.Count() > 1);
     Action(QStringLiteral("actDecoString"))->setEnabled(selected.Count() > 0);
+    Action(QStringLiteral("actVerticalText"))->setEnabled(Action(QStringLiteral("actText"))->isEnabled());
     Action(QStringLiteral("actProduct"))
         ->setEnabled(OnManageProfiles && ProfileDBSource && ProfileDBSource());
     // The scanner comes with its own subsystem.
@@ -501,7 +667,11 @@ void TfrmLayout::AttachSite() {
     if (const TLabelData* d = DocumentSource ? DocumentSource() : nullptr) PlaceDesign(*site, *d);
     FSiteListener->Attach(&site->Broadcaster());
     site->OnPaintAfter = [this](TDrawSite* s) { PaintOverlay(*s); };
-    site->OnMouseMove = [this](TDrawSite*, TShiftState, TPoint p) { ShowPointer({p.X, p.Y}); };
+    site->OnMouseMove = [this](TDrawSite*, TShiftState, TPoint p) {
+        ShowPointer({p.X, p.Y});
+        // The ghost moves after the site has told of the pointer.
+        if (GhostList().Active()) QTimer::singleShot(0, this, [this] { ShowDraggedFrame(); });
+    };
     // New objects take the tool bar's style.
     site->OnNewObject = [this](TDrawObject* object) {
         if (!object) return;
@@ -590,6 +760,21 @@ void TfrmLayout::SelectionChanged() {
     UpdateCommands();
 }
 
+void TfrmLayout::ShowDraggedFrame() {
+    TGhostList& ghosts = GhostList();
+    if (!ghosts.Active() || ghosts.Site() != Site()) return;
+    for (int i = 0; i < ghosts.Count(); ++i) {
+        const auto* ghost = dynamic_cast<const TUniversalGhost*>(ghosts.Ghosts(i));
+        const auto* frame = ghost ? ghost->Clone().Capability<IDOFrameRect>() : nullptr;
+        if (!frame) continue;
+        const TRect r = frame->GetFrameRect();
+        FPanels[1]->setText(QStringLiteral("位置(%1,%2),ｻｲｽﾞ(%3,%4)")
+                                .arg(FormatLength(r.Left), FormatLength(r.Top), FormatLength(r.Width()),
+                                     FormatLength(r.Height())));
+        return;
+    }
+}
+
 void TfrmLayout::ShowPointer(QPoint sitePixel) {
     TDrawSite* site = Site();
     if (!site) return;
@@ -667,6 +852,13 @@ void TfrmLayout::PaintOverlay(TDrawSite& site) {
     if (GuideDragging() && GuideOnCard(FGuidePos, {w, h})) {
         canvas->SetPen({TPenStyle::psSolid, 1, TColor(0xFF0000)});
         drawGuide(FGuidePos);
+    }
+    if (FPlacing) {
+        // The area the new object will take.
+        const TRect r = NormalizeRect({FPlaceFrom.X, FPlaceFrom.Y, FPlaceTo.X, FPlaceTo.Y});
+        canvas->SetPen({TPenStyle::psDot, 1, TColor(0x000000)});
+        canvas->SetBrush({TBrushStyle::bsClear, TColor(0)});
+        canvas->Rectangle({dx(r.Left), dy(r.Top), dx(r.Right) + 1, dy(r.Bottom) + 1});
     }
 }
 
@@ -844,7 +1036,7 @@ void TfrmLayout::SplitTexts() {
     }
 }
 
-bool TfrmLayout::InsertImageFile(const QString& fileName) {
+bool TfrmLayout::InsertImageFile(const QString& fileName, std::optional<TRect> area) {
     TDrawSite* site = Site();
     if (!site) return false;
     std::unique_ptr<TDrawObject> made = TLOCreator().NewObject(QStringLiteral("TLOImage"));
@@ -868,7 +1060,19 @@ bool TfrmLayout::InsertImageFile(const QString& fileName) {
         iw = std::max(1, int32_t(iw * k));
         ih = std::max(1, int32_t(ih * k));
     }
-    image->SetRect(Bounds((w - iw) / 2, (h - ih) / 2, iw, ih));
+    if (!area) {
+        image->SetRect(Bounds((w - iw) / 2, (h - ih) / 2, iw, ih));
+    } else {
+        const bool dragged = area->Width() > 0 && area->Height() > 0;
+        TPoint size{iw, ih};
+        if (!dragged) {
+            // A click: a photo the size of a portrait on the card, no more than half of it.
+            const TRect half =
+                PlacedFrame(size, {0, 0, w / 2, h / 2}, {w, h}, iw > w / 2 || ih > h / 2, true);
+            size = {std::max<int32_t>(half.Width(), 1), std::max<int32_t>(half.Height(), 1)};
+        }
+        image->SetRect(PlacedFrame(size, *area, {w, h}, dragged, true));
+    }
     TDrawObject& placed = site->Adopt(std::move(made));
     site->PlaceObject(placed);
     auto record = std::make_unique<TDOAddAction>(placed, *site);
@@ -888,6 +1092,8 @@ void TfrmLayout::FillProfileSelector() {
     TProfileDB2* db = ProfileDBSource ? ProfileDBSource() : nullptr;
     FProfileBox->setEnabled(db && db->Active());
     if (!db || !db->Active()) return;
+    const TLabelData* d = DocumentSource ? DocumentSource() : nullptr;
+    int current = -1;
     try {
         const int count = db->Count();
         for (int i = 0; i < count; ++i) {
@@ -896,11 +1102,15 @@ void TfrmLayout::FillProfileSelector() {
             FProfileBox->addItem(ProfileSelectorText(i, profile));
             FProfileBox->setItemData(i, profile.GetValue(0).isEmpty() ? Qt::Unchecked : Qt::Checked,
                                      Qt::CheckStateRole);
+            FProfileBox->setItemData(i, FProfileBox->itemText(i), Qt::ToolTipRole);
+            // The document's own profile shows as chosen, also after reopening it.
+            if (current < 0 && d && d->Profile().Guid() != TGUID{} && profile.SameProfile(d->Profile()))
+                current = i;
         }
     } catch (const std::exception&) {
         // A database that cannot be read lists what it could.
     }
-    FProfileBox->setCurrentIndex(-1);
+    FProfileBox->setCurrentIndex(current);
 }
 
 void TfrmLayout::ChooseProfile(int index) {
@@ -921,7 +1131,72 @@ bool TfrmLayout::eventFilter(QObject* watched, QEvent* event) {
     TDrawSite* site = Site();
     if (!site || watched != FCardView->widget()) return QMainWindow::eventFilter(watched, event);
     TLabelData* d = DocumentSource ? DocumentSource() : nullptr;
+    const auto logicalAt = [site](const QMouseEvent* mouse) {
+        const QPoint p = mouse->position().toPoint();
+        return site->DeviceToLogical(TPoint{p.x(), p.y()});
+    };
+    if (!FArmedKind.isEmpty()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) {
+                CancelPlacement();
+                return true;
+            }
+            FPlacing = true;
+            FPlaceFrom = FPlaceTo = SnapPoint(logicalAt(mouse));
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            ShowPointer(mouse->position().toPoint());
+            if (FPlacing) {
+                FPlaceTo = SnapPoint(logicalAt(mouse));
+                site->Invalidate();
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!FPlacing) return true;
+            FPlaceTo = SnapPoint(logicalAt(static_cast<QMouseEvent*>(event)));
+            const TPoint span =
+                site->LogicalToDevice(TPoint{FPlaceTo.X - FPlaceFrom.X, FPlaceTo.Y - FPlaceFrom.Y});
+            const bool dragged = std::abs(span.X) >= kPlaceDragPixels && std::abs(span.Y) >= kPlaceDragPixels;
+            const TRect area = dragged ? NormalizeRect({FPlaceFrom.X, FPlaceFrom.Y, FPlaceTo.X, FPlaceTo.Y})
+                                       : TRect{FPlaceFrom.X, FPlaceFrom.Y, FPlaceFrom.X, FPlaceFrom.Y};
+            const QString kind = FArmedKind;
+            CancelPlacement();
+            // The dialog opens once the press is over.
+            QTimer::singleShot(0, this, [this, kind, area] {
+                try {
+                    PlaceKind(kind, area);
+                } catch (const std::exception& e) {
+                    if (TAppFrame* frame = AppFrame()) frame->HandleException(e);
+                }
+                UpdateCommands();
+            });
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                CancelPlacement();
+                return true;
+            }
+            break;
+        case QEvent::FocusOut:
+        case QEvent::WindowDeactivate:
+            if (FPlacing) CancelPlacement();
+            break;
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
+    case QEvent::ContextMenu:
+        ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int step = key->modifiers() & Qt::ShiftModifier ? 1 : 10;

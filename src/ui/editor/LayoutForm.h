@@ -51,8 +51,19 @@ public:
     // Asks for an image file to place; the window's file dialog unless replaced.
     std::function<QString()> AskImageFile;
 
-    // The editor's entries in the main window's menus.
+    // The side panel: the front and back of the card (through OnSwitchSide) and links to the
+    // window's commands named ("actProfileManager", "actTemplate", ...), looked up by command.
+    void CreateSidePanel(const std::function<QAction*(const QString& name)>& command);
+    // Shows sheet 0 (front) or 1 (back) in the editor.
+    std::function<void(int sheet)> OnSwitchSide;
+    // Checks the front or back button for the sheet shown.
+    void ShowSide(int sheet, bool hasBack);
+
+    // The editor's entries in the main window's menus: the insert menu lists each kind once.
     void AddInsertCommands(QMenu& menu) const;
+    // The card's right-click menu: the edit commands, the order and the properties.
+    void FillContextMenu(QMenu& menu) const;
+    void ShowContextMenu(QPoint global);
     void AddZoomCommands(QMenu& menu) const;
     QMenu* CreateLayoutMenu(QMenuBar& bar) const;
 
@@ -88,9 +99,20 @@ public:
     bool NudgeSelection(int dx, int dy);
     void ChooseProfile(int index);
     // Places the picture of an image file on the card, centred and no larger
-    // than the card, as one undo step; the message names the file when it
-    // cannot be read.
-    bool InsertImageFile(const QString& fileName);
+    // than the card (or in the area picked: see PlaceKind), as one undo step;
+    // the message names the file when it cannot be read.
+    bool InsertImageFile(const QString& fileName, std::optional<TRect> area = std::nullopt);
+
+    // --- placing new objects where the user clicks or drags
+    // The next press on the card places an object of the kind; Escape or the
+    // select tool gives up.
+    void ArmPlacement(const QString& kind);
+    void CancelPlacement();
+    QString ArmedKind() const { return FArmedKind; }
+    // Creates an object of the kind with its top-left corner at the area's
+    // (logical units); a dragged area is filled by objects that do not size
+    // themselves, and a photo gets at most half the card for a click.
+    bool PlaceKind(const QString& kind, const TRect& area);
     void FillProfileSelector();
 
 protected:
@@ -123,7 +145,12 @@ private:
     void SelectedObjects(TDOList& list) const;
     TDrawSite* Site() const;
 
+    // The frame of the object being dragged, in the status bar as it goes.
+    void ShowDraggedFrame();
     TCardView* FCardView;
+    QString FArmedKind;
+    bool FPlacing = false;
+    TPoint FPlaceFrom, FPlaceTo;
     TRuler* FHRuler;
     TRuler* FVRuler;
     TStyleToolBar* FStyleBar;

@@ -2,6 +2,7 @@
 
 #include "objects/FontRegistry.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 
 namespace vellum {
 
@@ -37,10 +39,17 @@ TStyleToolBar::TStyleToolBar(QWidget* parent) : QToolBar(QStringLiteral("スタ�
     FFontBox = new QFontComboBox(this);
     FFontBox->setObjectName(QStringLiteral("cbFontName"));
     FFontBox->setWritingSystem(QFontDatabase::Japanese);
+    FFontBox->setToolTip(QStringLiteral("フォント"));
+    // Japanese face names run long: the box shows most of one, its list every one whole.
+    FFontBox->setMinimumContentsLength(14);
+    FFontBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (QAbstractItemView* list = FFontBox->view())
+        list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 8);
     addWidget(FFontBox);
     FSizeBox = new QComboBox(this);
     FSizeBox->setObjectName(QStringLiteral("cbFontSize"));
     FSizeBox->setEditable(true);
+    FSizeBox->setToolTip(QStringLiteral("文字サイズ"));
     for (int size : kSizes) FSizeBox->addItem(QString::number(size));
     FSizeBox->setCurrentText(QString::number(FToolStyle.FontSize));
     addWidget(FSizeBox);

@@ -11,12 +11,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vellum {
@@ -160,6 +162,13 @@ void TfrmJANCode::UpdateWarning() {
     }
     FWarning->setText(warning);
     FWarning->setVisible(!warning.isEmpty());
+    // A shown dialog grows to show the whole warning, never cutting its lines off.
+    if (QLayout* l = layout(); l && isVisible()) {
+        l->activate();
+        const int hfw = l->totalHeightForWidth(width());
+        const int needed = std::max(hfw, l->totalMinimumSize().height());
+        if (needed > height()) resize(width(), needed);
+    }
     // A code of another length would draw nothing at all.
     FOK->setEnabled(IsJANCode(code));
 }

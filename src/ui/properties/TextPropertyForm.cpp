@@ -56,8 +56,11 @@ TfrmTextProperty::~TfrmTextProperty() = default;
 QWidget* TfrmTextProperty::TextPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("文字(&T):"), page));
+    auto* label = new QLabel(QStringLiteral("文字(&T):"), page);
+    layout->addWidget(label);
     FLines = new QPlainTextEdit(page);
+    // The label's mnemonic leads to the box (and is drawn as one, not as "&").
+    label->setBuddy(FLines);
     FLines->setPlainText(FCopy->Text().Items().join(u'\n'));
     layout->addWidget(FLines);
     return page;

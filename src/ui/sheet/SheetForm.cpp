@@ -98,16 +98,8 @@ TfrmSheet::TfrmSheet(TDocumentSession& session, QWidget* parent)
     };
     FCanvas->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FCanvas, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        UpdateActions();
         QMenu menu(this);
-        for (QAction* action : EditMenuActions()) {
-            if (action)
-                menu.addAction(action);
-            else
-                menu.addSeparator();
-        }
-        QMenu* zoom = menu.addMenu(QStringLiteral("表示倍率(&Z)"));
-        zoom->addActions(FZooms->actions());
+        FillContextMenu(menu, at);
         menu.exec(FCanvas->mapToGlobal(at));
     });
     FClipboard = new TClipboardNotify(this);
@@ -214,6 +206,33 @@ QToolBar* TfrmSheet::CreateToolBar() {
 }
 
 QAction* TfrmSheet::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+void TfrmSheet::FillContextMenu(QMenu& menu, QPoint at) {
+    // The commands act on the card the user pointed at.
+    const int card = FCanvas->CardAt(at);
+    if (card >= 0) {
+        // As a left press would.
+        FCanvas->SetCurrentCard(card);
+        if (FCanvas->OnCardPressed) FCanvas->OnCardPressed(card);
+    }
+    UpdateActions();
+    if (card >= 0) {
+        QAction* open = menu.addAction(QStringLiteral("このラベルを編集(&E)"));
+        open->setObjectName(QStringLiteral("mnuOpenCard"));
+        connect(open, &QAction::triggered, this, [this, card] {
+            if (OnCardOpened) OnCardOpened(card);
+        });
+        menu.addSeparator();
+    }
+    for (QAction* action : EditMenuActions()) {
+        if (action)
+            menu.addAction(action);
+        else
+            menu.addSeparator();
+    }
+    QMenu* zoom = menu.addMenu(QStringLiteral("表示倍率(&Z)"));
+    zoom->addActions(FZooms->actions());
+}
 
 std::vector<QAction*> TfrmSheet::EditMenuActions() const {
     std::vector<QAction*> actions;

@@ -14,6 +14,7 @@ class QAction;
 class QActionGroup;
 class QScrollArea;
 class QTabBar;
+class QMenu;
 class QToolBar;
 
 namespace vellum {
@@ -36,6 +37,9 @@ public:
     QAction* Action(const QString& name) const;
     // The commands of the edit menu while the sheet is shown, null for a separator.
     std::vector<QAction*> EditMenuActions() const;
+    // The right-click menu at a point of the sheet (its pixels): the card
+    // there becomes current, then its commands, opening it and the zoom.
+    void FillContextMenu(QMenu& menu, QPoint at);
 
     // Shows the document's current sheet afresh; the undo history starts anew.
     void ShowSheet();

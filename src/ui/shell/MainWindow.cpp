@@ -15,7 +15,6 @@
 #include "commands/ProfileCommands.h"
 #include "commands/ProfileDBFile.h"
 #include "commands/TemplateFit.h"
-#include "core/DODesigner.h"
 #include "core/DOList.h"
 #include "document/LabelData.h"
 #include "document/TemplateList.h"
@@ -48,9 +47,11 @@
 #include "ui/shell/EnvironmentForm.h"
 #include "ui/widgets/HintSwitch.h"
 #include "ui/widgets/QtFileDialogs.h"
+#include "ui/widgets/TextControlCommands.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -145,6 +146,15 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FLayout->DocumentSource = [this] { return &FSession->Document(); };
     FLayout->ProfileDBSource = [this] { return FProfileDB->Active() ? FProfileDB.get() : nullptr; };
     FLayout->OnZoom = [this](int zoom) { SetViewZoom(zoom); };
+    // The window's own file dialog: Japanese throughout, its columns sized.
+    FLayout->AskImageFile = [this] {
+        TFileDialogRequest request;
+        request.Title = QStringLiteral("イメージファイル");
+        request.Filter =
+            QStringLiteral("イメージファイル (*.bmp;*.jpg;*.jpeg;*.png)|*.bmp;*.jpg;*.jpeg;*.png");
+        const TFileDialogAnswer answer = FDialogs->OpenFile(request);
+        return answer.Accepted ? answer.FileName : QString();
+    };
     FLayout->OnManageProfiles = [this] {
         const bool chosen = FProfileCommands->ManageProfiles();
         if (chosen) ReloadView();
@@ -154,6 +164,7 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FStack->addWidget(FLayout);
     FStack->addWidget(FSheetView);
     FCardView->OnZoomStep = [this](int direction) { StepZoom(direction); };
+    FCardView->OnEdited = [this] { setWindowModified(FSession->IsModified()); };
     FSheetView->OnZoomStep = [this](int direction) { StepZoom(direction); };
     setCentralWidget(FStack);
     FSheetView->OnCardSelected = [this](int card) { SelectCard(card); };
@@ -164,12 +175,17 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     FSheetView->OnSheetsChanged = [this] {
         FillSheetBox();
         UpdateCommands();
+        // Each sheet carries its own paper.
+        ApplyPaperToPrinter();
     };
     FSheetView->OnZoomChanged = [this] { UpdateCommands(); };
     FSheetView->CommandSource = [this](const QString& name) { return Action(name); };
 
     RegisterProgramCursors();
+    FTextCommands = new TTextControlCommands(this);
     CreateActions();
+    FLayout->CreateSidePanel([this](const QString& name) { return Action(name); });
+    FLayout->OnSwitchSide = [this](int sheet) { SwitchSheet(sheet); };
     CreateMenus();
     CreateToolBar();
     ApplySpecialMenu();
@@ -180,16 +196,19 @@ TfrmMain::TfrmMain(TPapers* catalogue, IFileDialogs* dialogs, QWidget* parent)
     DocumentReplaced();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The view outlives the session it reports to.
+    FCardView->OnEdited = nullptr;
+}
 
 QAction* TfrmMain::Action(const QString& name) const { return findChild<QAction*>(name); }
 
 bool TfrmMain::SheetShown() const { return FStack->currentWidget() == FSheetView; }
 
 void TfrmMain::InsertObject(const QString& kind) {
-    // Objects go onto the card in the card view.
+    // Objects go onto the card in the card view, where the user clicks.
     if (SheetShown()) ShowLayout();
-    if (TDrawSite* site = FCardView->Site()) DODesigners().CreateObject(site, kind);
+    FLayout->ArmPlacement(kind);
 }
 
 QAction* TfrmMain::AddAction(const char* name, const QString& caption, const QKeySequence& shortcut) {
@@ -356,10 +375,8 @@ void TfrmMain::CreateMenus() {
     FLayout->AddZoomCommands(*view);
 
     QMenu* insert = bar->addMenu(QStringLiteral("挿入(&I)"));
-    insert->addAction(Action(QStringLiteral("actInsertText")));
-    insert->addAction(Action(QStringLiteral("actInsertField")));
-    insert->addAction(Action(QStringLiteral("actInsertDate")));
-    insert->addAction(Action(QStringLiteral("actInsertJAN")));
+    insert->setObjectName(QStringLiteral("mnuInsert"));
+    // The editor's commands, each kind once (actInsert… are their older names).
     FLayout->AddInsertCommands(*insert);
     FLayout->CreateLayoutMenu(*bar);
 
@@ -387,7 +404,12 @@ void TfrmMain::CreateMenus() {
 void TfrmMain::FillEditMenu(QMenu* edit) {
     edit->clear();
     std::vector<QAction*> actions;
-    if (SheetShown()) {
+    if (QWidget* box = TextControlOf(QApplication::focusWidget())) {
+        // The commands serve the box the user is typing in.
+        FTextCommands->SetTarget(box);
+        for (const char* name : {"txtUndo", "txtRedo", "", "txtCut", "txtCopy", "txtPaste", "txtClear"})
+            actions.push_back(*name ? FTextCommands->Action(name) : nullptr);
+    } else if (SheetShown()) {
         FSheetView->UpdateActions();
         actions = FSheetView->EditMenuActions();
     } else {
@@ -563,7 +585,11 @@ void TfrmMain::LoadTemplate() {
 
 // --- state shown
 
-void TfrmMain::UpdateTitle() { setWindowTitle(FSession->Title()); }
+void TfrmMain::UpdateTitle() {
+    // Qt shows the mark ("*") in place of [*] while the document has unsaved changes.
+    setWindowTitle(FSession->Title() + QStringLiteral("[*]"));
+    setWindowModified(FSession->IsModified());
+}
 
 void TfrmMain::UpdateCommands() {
     FUpdating = true;
@@ -581,6 +607,7 @@ void TfrmMain::UpdateCommands() {
     FCardBox->setValue(d.CurrentLabelNo() + 1);
     FCardBox->setEnabled(d.SeparatelyDesign() && faces > 1);
     FSheetBox->setCurrentIndex(d.CurrentSheet());
+    FLayout->ShowSide(d.CurrentSheet(), d.SheetCount() > 1);
     FZoomBox->setCurrentIndex(FZoomBox->findData(SheetShown() ? FSheetView->Zoom() : FCardView->Zoom()));
     UpdateTitle();
     FUpdating = false;
@@ -659,17 +686,23 @@ void TfrmMain::ShowSheet() {
     FStack->setCurrentWidget(FSheetView);
     ReloadView();
     UpdateCommands();
+    ApplyPaperToPrinter();
 }
 
 void TfrmMain::SwitchSheet(int sheet) {
     TLabelData& d = FSession->Document();
     if (sheet < 0 || sheet >= d.SheetCount() || sheet == d.CurrentSheet()) return;
     CommitEdits();
+    // The card that faces this one on the other side, as the sheet view's tabs take it.
+    const int32_t card = FSession->MappedCardNo(d.CurrentLabelNo());
     const bool modified = d.Modified();
     d.SwitchSheet(sheet);
+    const int faces = d.Paper() ? d.Paper()->FaceCount() : 0;
+    d.SetCurrentLabelNo(std::clamp(card, 0, std::max(0, faces - 1)));
     d.SetModified(modified);
     ReloadView();
     UpdateCommands();
+    ApplyPaperToPrinter();
 }
 
 void TfrmMain::SelectCard(int card) {

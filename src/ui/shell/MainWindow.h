@@ -29,6 +29,7 @@ class TProfileCommands;
 class TProfileDialogs;
 class TProfileDB2;
 class TfrmSheet;
+class TTextControlCommands;
 
 class TfrmMain : public QMainWindow {
 public:
@@ -126,6 +127,7 @@ private:
     TCardView* FCardView;
     TfrmSheet* FSheetView;
     QComboBox* FSheetBox = nullptr;
+    TTextControlCommands* FTextCommands = nullptr;
     QSpinBox* FCardBox = nullptr;
     QComboBox* FZoomBox = nullptr;
     QMenu* FRecentMenu = nullptr;

@@ -7,13 +7,33 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QTreeView>
 
 #include <algorithm>
 
 namespace vellum {
 namespace {
+
+// Room for whole names, and the other columns as wide as what they show.
+void SizeColumns(QFileDialog& dialog) {
+    dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 480));
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    QHeaderView* header = tree->header();
+    const QFontMetrics metrics(tree->font());
+    const int pad = 2 * metrics.horizontalAdvance(u'M');
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QString widest[] = {QStringLiteral("9999.9 KB"), QStringLiteral("JPEG イメージファイル"),
+                              QStringLiteral("2026/12/31 23:59")};
+    for (int column = 1; column < std::min(header->count(), 4); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, metrics.horizontalAdvance(widest[column - 1]) + pad);
+    }
+}
 
 void PrepareDialog(QFileDialog& dialog, bool save) {
     // Qt's own dialog on every desktop: the default extension must follow the
@@ -26,6 +46,7 @@ void PrepareDialog(QFileDialog& dialog, bool save) {
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("保存(&S)") : QStringLiteral("開く(&O)"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    SizeColumns(dialog);
 }
 
 constexpr int kPreviewSize = 200;
