@@ -60,10 +60,12 @@ int FileLineOf(const TCSVData& data, int i) { return i + (data.HasTitle() ? 2 : 
 // says so (自宅, 個人) or the file names the company's own fields itself, as
 // the export with titles does.
 int ContactField(const QString& title, bool privateFirst) {
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-_・:：]"));
+    static const QRegularExpression owners(QStringLiteral("自宅|個人|会社|勤務先"));
     QString key = title.normalized(QString::NormalizationForm_KC).toLower();
-    key.remove(QRegularExpression(QStringLiteral("[\\s\\-_・:：]")));
+    key.remove(separators);
     const bool home = key.contains(QStringLiteral("自宅")) || key.contains(QStringLiteral("個人"));
-    key.remove(QRegularExpression(QStringLiteral("自宅|個人|会社|勤務先")));
+    key.remove(owners);
     if (key.endsWith(u'1')) key.chop(1);
     static const struct {
         QStringList Keys;
