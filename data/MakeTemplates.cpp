@@ -242,6 +242,8 @@ void Generate(const QString& tableFile, const QString& indexFile) {
                 Fail(d, QStringLiteral("unknown key \"%1\"").arg(key));
         }
         if (card.Empty()) Fail(d, QStringLiteral("a design needs objects"));
+        // The table lists back to front; a card lists its topmost object first.
+        for (std::unique_ptr<TDrawObject>& object : card.TakeAll()) card.Insert(0, std::move(object));
         TLabelData document;
         document.SetPaper(&paper);
         document.SetSeparatelyDesign(false);

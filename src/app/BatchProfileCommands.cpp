@@ -14,7 +14,7 @@ namespace vellum {
 namespace {
 
 const QString kSynopsis = QStringLiteral(
-    "profiles list [--db FILE] | profiles import [--skip-first] [--map-by-title] [--clear] "
+    "profiles list [--db FILE] | profiles import [--skip-first] [--map-by-title] [--no-titles] [--clear] "
     "[--encoding cp932|utf8] [--db FILE] CSV | profiles export [--titles] [--encoding cp932|utf8] "
     "[--db FILE] CSV");
 
@@ -85,15 +85,25 @@ int List(const QStringList& args, QTextStream& out) {
 }
 
 int Import(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const TArguments a = Parse(args, {"--skip-first", "--map-by-title", "--clear"});
+    const TArguments a = Parse(args, {"--skip-first", "--map-by-title", "--no-titles", "--clear"});
     if (a.Files.size() != 1) Usage();
     TCSVData data;
     LoadCSVFile(data, a.Files[0], a.Encoding);
     TCSVImportOptions options;
     options.SkipFirstLine = a.Flags.contains(QStringLiteral("--skip-first"));
     options.ClearFirst = a.Flags.contains(QStringLiteral("--clear"));
-    if (a.Flags.contains(QStringLiteral("--map-by-title")))
-        options.Mapping = MappingByTitle(data.Count() > 0 ? data.Row(0).Items() : QStringList());
+    bool byTitle = a.Flags.contains(QStringLiteral("--map-by-title"));
+    const QStringList first = data.Count() > 0 ? data.Row(0).Items() : QStringList();
+    // Unless told, a first line naming the fields is read as the titles, as the window does.
+    if (!byTitle && !options.SkipFirstLine && !a.Flags.contains(QStringLiteral("--no-titles")) &&
+        data.Count() > 1 && IsTitleLine(first)) {
+        byTitle = options.SkipFirstLine = true;
+        err << Format(QStringLiteral("%s の1行目を項目名として読みました (データとして読むには --no-titles を"
+                                     "指定してください)"),
+                      a.Files[0])
+            << '\n';
+    }
+    if (byTitle) options.Mapping = MappingByTitle(first);
     TProfileDB2 db;
     OpenDB(db, a.DB);
     const std::vector<int> unclosed = UnclosedQuoteLines(data, options);

@@ -249,6 +249,8 @@ QStringList TAppFrame::SeedProgramHome() {
     while (it.hasNext()) {
         const QString from = it.next();
         const QString rel = QDir(source).relativeFilePath(from);
+        // The guide is read where it is installed; a copy would only go stale.
+        if (rel.startsWith(QStringLiteral("help/"))) continue;
         const QString to = FProgramHome + rel;
         if (QFileInfo::exists(to)) continue;
         QDir().mkpath(QFileInfo(to).absolutePath());

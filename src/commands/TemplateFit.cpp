@@ -3,7 +3,10 @@
 #include "core/Capabilities.h"
 #include "core/DOList.h"
 #include "core/DrawObject.h"
+#include "objects/ApplyProfile.h"
+#include "objects/LOTextMeishi.h"
 #include "platform/Font.h"
+#include "profile/ProfileInfo2.h"
 
 #include <algorithm>
 
@@ -80,6 +83,22 @@ void FitObjects(const TDOList& objects, const TRect& from, const TRect& to) {
         placement->SetLeft(int32_t(placement->GetLeft() + Round(dx)));
         placement->SetTop(int32_t(placement->GetTop() + Round(dy)));
     }
+}
+
+void ApplyProfileToTemplate(const TDOList& objects, const TProfileInfo2& profile,
+                            const TProfilePlaceholders* placeholders) {
+    const QStringList& values = profile.Values();
+    // Value 0 is the merge mark, no one's data.
+    const bool blank = std::all_of(values.begin() + std::min<qsizetype>(1, values.size()), values.end(),
+                                   [](const QString& v) { return v.isEmpty(); });
+    if (!blank) {
+        ApplyProfile(objects, profile, placeholders, true);
+        return;
+    }
+    TDOList others;
+    for (TDrawObject* o : objects)
+        if (!dynamic_cast<const TLOTextMeishiV3*>(o)) others.Add(o);
+    ApplyProfile(others, profile, placeholders, true);
 }
 
 } // namespace vellum

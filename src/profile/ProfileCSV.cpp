@@ -11,6 +11,7 @@
 #include "profile/ProfileInfo2.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +55,47 @@ int FirstImportedLine(const TCSVData& data, const TCSVImportOptions& options) {
 }
 int FileLineOf(const TCSVData& data, int i) { return i + (data.HasTitle() ? 2 : 1); }
 
+// A contact column of a foreign header ("TEL", "電話", "メール", "URL"…): the
+// field it fills on a company's card, or on a private one when the title
+// says so (自宅, 個人) or the file names the company's own fields itself, as
+// the export with titles does.
+int ContactField(const QString& title, bool privateFirst) {
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-_・:：]"));
+    static const QRegularExpression owners(QStringLiteral("自宅|個人|会社|勤務先"));
+    QString key = title.normalized(QString::NormalizationForm_KC).toLower();
+    key.remove(separators);
+    const bool home = key.contains(QStringLiteral("自宅")) || key.contains(QStringLiteral("個人"));
+    key.remove(owners);
+    if (key.endsWith(u'1')) key.chop(1);
+    static const struct {
+        QStringList Keys;
+        const char* Private;
+        const char* Company;
+    } kinds[] = {
+        {{"tel", "電話", "電話番号", "phone", "telephone"}, "TEL", "会社TEL1"},
+        {{"fax", "ファックス", "ファクス", "fax番号"}, "FAX", "会社FAX"},
+        {{"email", "mail", "メール", "メールアドレス", "eメール"}, "e-mail", "会社e-mail"},
+        {{"url", "ホームページ", "hp", "web", "website", "homepage"}, "ホームページ", "会社ホームページ"},
+        {{"携帯", "携帯電話", "携帯番号", "ケータイ", "mobile"}, "携帯電話", "会社携帯電話"},
+    };
+    for (const auto& kind : kinds)
+        if (kind.Keys.contains(key))
+            return int(CSVFieldNames().indexOf(
+                QString::fromUtf8(home || privateFirst ? kind.Private : kind.Company)));
+    return -1;
+}
+
+// The line names a company's contact fields as they are stored.
+bool NamesCompanyFields(const QStringList& line) {
+    for (const QString& name : CSVFieldNames()) {
+        if ((!name.startsWith(QStringLiteral("会社")) || name == QStringLiteral("会社名")) &&
+            !name.endsWith(QStringLiteral("(Company)")))
+            continue;
+        if (line.contains(name, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const QStringList& CSVFieldNames() { return ProfileSearchFieldNames(); }
@@ -69,6 +111,17 @@ std::vector<int> MappingByTitle(const QStringList& firstLine) {
             }
         }
     }
+    // The shipped templates show the company's contacts: a plain "TEL" goes there.
+    const bool privateFirst = NamesCompanyFields(firstLine);
+    if (!privateFirst)
+        for (int c = 0; c < firstLine.size(); ++c)
+            if (ContactField(firstLine[c], false) >= 0)
+                std::replace(mapping.begin(), mapping.end(), c, TGenericCSVAccess::kUnmapped);
+    for (int c = 0; c < firstLine.size(); ++c) {
+        const int field = ContactField(firstLine[c], privateFirst);
+        if (field < 0 || mapping[size_t(field)] != TGenericCSVAccess::kUnmapped) continue;
+        if (std::find(mapping.begin(), mapping.end(), c) == mapping.end()) mapping[size_t(field)] = c;
+    }
     return mapping;
 }
 
@@ -78,7 +131,7 @@ bool IsTitleLine(const QStringList& fields) {
     for (const QString& field : fields) {
         if (field.isEmpty()) continue;
         ++given;
-        if (names.contains(field, Qt::CaseInsensitive)) ++named;
+        if (names.contains(field, Qt::CaseInsensitive) || ContactField(field, false) >= 0) ++named;
     }
     return given == 1 ? named == 1 : named >= 2 && 2 * named >= given;
 }

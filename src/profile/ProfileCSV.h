@@ -27,12 +27,17 @@ const QStringList& CSVFieldNames();
 constexpr int kCSVFieldCount = 55;
 
 // Entry k (profile field k + 1): the first column of the line whose text is
-// that field's name without regard to case, else unmapped.
+// that field's name without regard to case, else unmapped. A foreign
+// header's contact columns ("TEL", "電話", "FAX", "e-mail", "メール", "URL",
+// "携帯") fill the company's fields, which the shipped templates show,
+// unless the title says 自宅 or 個人 or the line names the company's
+// fields itself (the export's titles).
 std::vector<int> MappingByTitle(const QStringList& firstLine);
 // The line names profile fields, as the export with titles writes it or a
 // foreign file's header: at least two of its non-empty fields are field
-// names (compared as MappingByTitle does) and they are at least half of
-// them, or its only field is one. A line of data rarely holds two names.
+// names or contact columns (as MappingByTitle reads them) and they are at
+// least half of them, or its only field is one. A line of data rarely
+// holds two names.
 bool IsTitleLine(const QStringList& fields);
 
 // Reads a whole file: UTF-8 when it starts with a byte-order mark or when

@@ -117,6 +117,27 @@ TEST_F(BatchProfileTest, AnImportSaysHowManyCameInAndWhichLinesLeftAQuoteOpen) {
     EXPECT_EQ(Names(db), (QStringList{"山田", "港区\"", "鈴木", "佐藤"}));
 }
 
+TEST_F(BatchProfileTest, ATitleLineIsFoundAndReadAsTheFieldNames) {
+    const QString csv = Path(QStringLiteral("titled.csv"));
+    WriteFile(csv, cp932::Encode(QStringLiteral("No.,氏名,TEL\r\n1,山田,03-1111\r\n2,鈴木,03-2222\r\n")));
+    const QString db = Path(QStringLiteral("titled.mdp"));
+    TRun r = Run({"profiles", "import", "--db", db, csv});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, QStringLiteral("2 件のプロフィールを読み込みました (全 2 件)\n"));
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("1行目を項目名として読みました"))) << r.Err.toStdString();
+    EXPECT_EQ(Names(db), (QStringList{"山田", "鈴木"}));
+    TProfileDB2 back;
+    back.SetFileName(db);
+    back.Open();
+    TProfileInfo2 p;
+    back.ReadHeader(1, p);
+    EXPECT_EQ(p.GetValue(30), QStringLiteral("03-2222")) << "the company's telephone";
+
+    r = Run({"profiles", "import", "--no-titles", "--db", Path(QStringLiteral("raw.mdp")), csv});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(Names(Path(QStringLiteral("raw.mdp"))), (QStringList{"No.", "1", "2"}));
+}
+
 TEST_F(BatchProfileTest, BadInputIsOneLineAndExitCodeOne) {
     const QString damaged = Path(QStringLiteral("damaged.mdp"));
     WriteFile(damaged, "not a database");

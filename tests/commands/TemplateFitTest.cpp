@@ -49,6 +49,20 @@ TEST(TemplateFitTest, ObjectsMoveAndScaleBetweenCardLocalRectangles) {
     EXPECT_NEAR(after.Left, boxLeft, 2);
 }
 
+TEST(TemplateFitTest, ATemplateKeepsItsSampleTextsUntilTheProfileHasValues) {
+    TOwnedDOList objects;
+    auto& text = objects.Give(std::make_unique<TLOTextMeishiV3>());
+    text.SetFieldNo(2);
+    text.SetBaseText(QStringLiteral("山田 太郎"));
+    TProfileInfo2 profile;
+    profile.SetValue(0, QStringLiteral("○"));
+    ApplyProfileToTemplate(objects, profile, nullptr);
+    EXPECT_EQ(text.BaseText(), QStringLiteral("山田 太郎")) << "a merge mark is no one's data";
+    profile.SetValue(30, QStringLiteral("03-1111"));
+    ApplyProfileToTemplate(objects, profile, nullptr);
+    EXPECT_EQ(text.BaseText(), QString()) << "a profile of the user's own shows what it holds";
+}
+
 TEST(TemplateFitTest, ShippedStarterLibraryOffersBoundDesignsInBothOrientations) {
 #ifndef VELLUM_SHIPPED_TEMPLATES
     GTEST_SKIP() << "built without the shipped templates";
@@ -95,7 +109,7 @@ TEST(TemplateFitTest, ShippedStarterLibraryOffersBoundDesignsInBothOrientations)
             }
         }
     }
-    EXPECT_GE(designs, 12);
+    EXPECT_GE(designs, 40);
 #endif
 }
 

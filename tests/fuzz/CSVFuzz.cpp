@@ -6,10 +6,13 @@
 #include "base/Stream.h"
 #include "profile/CSVData.h"
 #include "profile/CSVStringList.h"
+#include "profile/GenericCSVAccess.h"
 #include "profile/ProfileCSV.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using namespace vellum;
 
@@ -27,7 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ParseCSVLine(CSVLine(fields)) != expected) std::abort();
     }
     if (csv.Count() > 0) {
-        MappingByTitle(csv.Row(0).Items());
+        // Every field takes a column of the line, and no column fills two fields.
+        const QStringList first = csv.Row(0).Items();
+        std::vector<int> mapping = MappingByTitle(first);
+        IsTitleLine(first);
+        std::erase(mapping, TGenericCSVAccess::kUnmapped);
+        for (const int column : mapping)
+            if (column < 0 || column >= first.size()) std::abort();
+        std::sort(mapping.begin(), mapping.end());
+        if (std::adjacent_find(mapping.begin(), mapping.end()) != mapping.end()) std::abort();
         csv.SetHasTitle(true);
         csv.SetHasTitle(false);
         if (csv.Lines().Items().size() != lines.size()) std::abort();

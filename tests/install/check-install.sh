@@ -16,12 +16,17 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/vellum4 bin/vellum4-batch share/vellum4/vellum4.ppr share/vellum4/Data/Template/Template.dat \
-    share/vellum4/Data/Template/LAYOUT.DAT \
+    share/vellum4/Data/Template/LAYOUT.DAT share/vellum4/help/index.html share/doc/vellum4/copyright \
     share/applications/vellum4.desktop \
     share/mime/packages/vellum4.xml share/metainfo/jp.quillwork.vellum4.metainfo.xml \
     share/icons/hicolor/scalable/apps/vellum4.svg share/icons/hicolor/scalable/mimetypes/application-x-vellum4.svg; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
+# Every picture the guide shows is installed beside it.
+for picture in $(grep -o 'src="[^"]*"' "$prefix/share/vellum4/help/index.html" | sed 's/^src="//; s/"$//'); do
+    [ -s "$prefix/share/vellum4/help/$picture" ] || fail "the guide's $picture is not installed"
+done
+
 # Every fixed icon size is a PNG of that size.
 for size in 16 22 24 32 48 64 128 256; do
     for icon in apps/vellum4 mimetypes/application-x-vellum4; do

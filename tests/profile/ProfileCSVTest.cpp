@@ -199,6 +199,36 @@ TEST(ProfileCSVTitles, AFirstLineNamingFieldsIsATitleLine) {
     for (const auto& c : cases) EXPECT_EQ(IsTitleLine(c.Fields), c.Title) << c.What;
 }
 
+// A foreign header's contact columns land where the shipped templates look:
+// the company's fields, unless the file says they are private.
+TEST(ProfileCSVTitles, ContactColumnsFillTheCompanysFieldsUnlessTheFileSaysOtherwise) {
+    const struct {
+        const char* What;
+        QStringList Header;
+        QStringList Mapped; // the field each column fills, "" for none
+    } cases[] = {
+        {"a plain header",
+         {"氏名", "会社名", "TEL", "FAX", "e-mail", "URL"},
+         {"氏名", "会社名", "会社TEL1", "会社FAX", "会社e-mail", "会社ホームページ"}},
+        {"Japanese and full-width names",
+         {"氏名", "電話番号", "ＦＡＸ", "メールアドレス", "携帯"},
+         {"氏名", "会社TEL1", "会社FAX", "会社e-mail", "会社携帯電話"}},
+        {"private columns", {"氏名", "自宅TEL", "個人e-mail", "TEL"}, {"氏名", "TEL", "e-mail", "会社TEL1"}},
+        {"the export's own names", {"氏名", "TEL", "会社TEL1"}, {"氏名", "TEL", "会社TEL1"}},
+        {"one column per field", {"TEL", "電話"}, {"会社TEL1", ""}},
+    };
+    const QStringList& names = CSVFieldNames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_TRUE(IsTitleLine(c.Header));
+        const std::vector<int> mapping = MappingByTitle(c.Header);
+        QStringList mapped(c.Header.size());
+        for (int k = 0; k < kCSVFieldCount; ++k)
+            if (mapping[size_t(k)] != TGenericCSVAccess::kUnmapped) mapped[mapping[size_t(k)]] = names[k];
+        EXPECT_EQ(mapped, c.Mapped);
+    }
+}
+
 TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine) {
     const QString file = Tmp.filePath(QStringLiteral("quotes.csv"));
     // Line 2 opens a quote the next line closes: a field over two lines, which

@@ -125,6 +125,20 @@ TEST_F(MainWindowTest, CommandsCarryTheirCaptionsAndShortcuts) {
 }
 
 // The zoom steps, 自動 fitting the view, Ctrl++ and Ctrl+wheel, in both views.
+TEST_F(MainWindowTest, TheGuideOpensInTheBrowserOrSaysWhichFileIsMissing) {
+    QList<QUrl> opened;
+    Window->OnOpenUrl = [&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    // Tests run without an installed data folder: the user is told which file is missing.
+    Window->Action(QStringLiteral("actHelp"))->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].Text.startsWith(QStringLiteral("使い方のページ "))) << Shown[0].Text.toStdString();
+    EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("share/vellum4/help/index.html")));
+}
+
 TEST_F(MainWindowTest, ZoomStepsThroughTheListInBothViews) {
     Window->resize(900, 700);
     Window->show();

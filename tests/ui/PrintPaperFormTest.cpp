@@ -55,6 +55,31 @@ TEST_F(PrintPaperFormTest, TheSheetCountFollowsTheMergeChoicesAndIsZeroWithoutCo
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
+TEST_F(PrintPaperFormTest, AMergeRangeStartsWithEveryProfileUntilAMergeSetsOne) {
+    const struct {
+        bool Merged;
+        int Selected, First, Last;
+        bool SelectedOnly;
+    } cases[] = {
+        {false, 0, 1, 7, false},
+        {false, 2, 1, 2, true},
+        {true, 0, 2, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Selected);
+        TPrintMemory& memory = TPrintMemory::Current();
+        memory = TPrintMemory();
+        memory.LastMerged = c.Merged;
+        memory.FirstProfile = 2;
+        memory.LastProfile = 3;
+        TfrmPrintPaper form(*Paper, false, 7, c.Selected, {}, QString());
+        const TPrintMemory choices = form.Choices();
+        EXPECT_EQ(choices.FirstProfile, c.First);
+        EXPECT_EQ(choices.LastProfile, c.Last);
+        EXPECT_EQ(choices.SelectedProfilesOnly, c.SelectedOnly);
+    }
+}
+
 TEST_F(PrintPaperFormTest, ChoosingCardsSelectsTheFirstAndTheBackKeepsMirroredNumbers) {
     TfrmPrintPaper form(*Paper, true, 0, 0, {}, QString());
     EXPECT_EQ(form.Printer(), kPdfPrinterName);

@@ -128,6 +128,24 @@ TEST_F(ProfileCommandsTest, TheMappingDialogListsFreeColumnsAndMapsThem) {
     EXPECT_EQ(dialog.Sources().count(), 3);
 }
 
+TEST_F(ProfileCommandsTest, TheMappingDialogSkipsATitleLineWhateverTheLastImportDid) {
+    const struct {
+        QStringList Lines;
+        bool Remembered, Skip;
+    } cases[] = {
+        {{"氏名,会社名,TEL", "山田,クイル,03-1111"}, false, true},
+        {{"山田,クイル,03-1111", "鈴木,クイル,03-2222"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lines.first().toStdString());
+        FFrame->WriteBool(QStringLiteral("CSVImportSkipFirst"), c.Remembered);
+        TCSVData data;
+        data.AssignLines(c.Lines);
+        TfrmCSVImport dialog(data);
+        EXPECT_EQ(dialog.SkipFirstBox().isChecked(), c.Skip);
+    }
+}
+
 TEST_F(ProfileCommandsTest, ACancelledImportKeepsWhatWasStoredAndTheBackupIsPrivate) {
     const QString csv = Path(QStringLiteral("in.csv"));
     WriteFile(csv, cp932::Encode(QStringLiteral("一\r\n二\r\n三\r\n")));

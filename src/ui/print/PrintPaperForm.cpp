@@ -179,6 +179,13 @@ TfrmPrintPaper::TfrmPrintPaper(const TPaperInfo& paper, bool backSide, int profi
     TPrintMemory memory = TPrintMemory::Current();
     // A merge job's sheet count is not what a fixed one would want.
     if (memory.LastMerged) memory.Count = 1;
+    // Only a merge's own range is worth keeping: before one, merging prints
+    // every profile, or the ones marked for it.
+    if (!memory.LastMerged) {
+        memory.FirstProfile = 1;
+        memory.LastProfile = std::max(1, FProfileCount);
+        memory.SelectedProfilesOnly = FSelectedProfiles > 0;
+    }
     Load(memory);
     const int printer = FPrinters->findText(memory.Printer.isEmpty() ? defaultPrinter : memory.Printer);
     FPrinters->setCurrentIndex(std::max(0, printer));

@@ -33,7 +33,8 @@ TfrmCSVImport::TfrmCSVImport(TCSVData& data, QWidget* parent)
       FRecordBar(new QScrollBar(Qt::Horizontal, this)), FRecordLabel(new QLabel(this)) {
     setObjectName(QStringLiteral("frmCSVImport"));
     setWindowTitle(QStringLiteral("CSV形式の読込み"));
-    FMapping = MappingByTitle(data.Count() > 0 ? data.Row(0).Items() : QStringList());
+    const QStringList first = data.Count() > 0 ? data.Row(0).Items() : QStringList();
+    FMapping = MappingByTitle(first);
     FColumns = data.MaxColumnCount();
 
     auto* fieldsLabel = new QLabel(QStringLiteral("プロフィール項目(&P)"), this);
@@ -75,6 +76,9 @@ TfrmCSVImport::TfrmCSVImport(TCSVData& data, QWidget* parent)
         FSkipFirst->setChecked(frame->ReadBool(kSkipSetting, false));
         FClear->setChecked(frame->ReadBool(kClearSetting, false));
     }
+    // The file tells better than the last import: a title line is never a
+    // profile, and a first line of data must not be lost.
+    if (data.Count() > 1) FSkipFirst->setChecked(IsTitleLine(first));
     OnConfirm = [](const QString& question) {
         TAppFrame* frame = AppFrame();
         return frame && frame->Confirm(question);

@@ -6,6 +6,7 @@
 #include "appgui/HistoryMenu.h"
 #include "appgui/RecentlyUsed.h"
 #include "appgui/WindowPlacement.h"
+#include "base/Format.h"
 #include "base/StringList.h"
 #include "commands/CardImage.h"
 #include "commands/DocumentDump.h"
@@ -55,8 +56,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -80,6 +83,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -257,7 +261,7 @@ void TfrmMain::CreateActions() {
        [this] { InsertObject(QStringLiteral("TLOField")); });
     on(AddAction("actInsertDate", QStringLiteral("日付・時間(&D)...")),
        [this] { InsertObject(QStringLiteral("TLODate")); });
-    AddAction("actHelp", QStringLiteral("$(AppName)の使い方(&C)"));
+    on(AddAction("actHelp", QStringLiteral("$(AppName)の使い方(&C)")), [this] { ShowGuide(); });
     on(AddAction("actAbout", QStringLiteral("バージョン情報(&A)...")), [this] { About(); });
     on(AddAction("actComponentViewer", QStringLiteral("Component Viewer")), [this] { ComponentViewer(); });
     QAction* sheet = AddAction("actSheet", QStringLiteral("ラベルシート表示(&S)"));
@@ -315,7 +319,7 @@ void TfrmMain::CreateActions() {
         on(a, [this, separately] { ChangeDesign(separately); });
     }
     // Commands whose subsystems come later stay visible but disabled.
-    for (const char* later : {"actHelp", "actUpdatePaper", "actPaperInfoToPrinter"})
+    for (const char* later : {"actUpdatePaper", "actPaperInfoToPrinter"})
         Action(QString::fromLatin1(later))->setEnabled(false);
 }
 
@@ -576,8 +580,8 @@ void TfrmMain::LoadTemplate() {
         }
     }
     FitObjects(objects, from, to);
-    // The template's sample texts give way to the document's profile.
-    ApplyProfile(objects, d.Profile(), &ScreenProfilePlaceholders(), true);
+    // The template's sample texts give way to the document's profile, once it has one.
+    ApplyProfileToTemplate(objects, d.Profile(), &ScreenProfilePlaceholders());
     d.SaveCard(card, objects);
     d.SetModified(true);
     DocumentChanged();
@@ -779,6 +783,29 @@ void TfrmMain::ChangeDesign(bool separately) { FSession->SetSeparatelyDesign(sep
 void TfrmMain::ShowSplash() { TfrmAbout::ShowSplash(this); }
 
 void TfrmMain::About() { TfrmAbout::Execute(this); }
+
+void TfrmMain::ShowGuide() {
+    TAppFrame* frame = AppFrame();
+    if (!frame) return;
+    const QString shipped = frame->ShippedDataFolder();
+    // Named as installed when the data folder itself is missing, so the message says what to look for.
+    const QString guide =
+        (shipped.isEmpty() ? frame->ProgramFolder() + QStringLiteral("../share/vellum4/") : shipped) +
+        QStringLiteral("help/index.html");
+    if (!QFileInfo(guide).isFile()) {
+        frame->ShowMessage(
+            Format(QStringLiteral("使い方のページ %s が見つかりません（プログラムのインストールが"
+                                  "不完全です。インストールし直してください）"),
+                   QDir::cleanPath(guide)));
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(guide));
+    const bool opened = OnOpenUrl ? OnOpenUrl(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        frame->ShowMessage(Format(QStringLiteral("使い方のページ %s を開けません（ページを開くブラウザーが"
+                                                 "設定されていません）"),
+                                  QDir::cleanPath(guide)));
+}
 
 void TfrmMain::Environment() {
     TAppFrame* frame = AppFrame();

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -14,6 +15,7 @@ class QComboBox;
 class QMenu;
 class QSpinBox;
 class QStackedWidget;
+class QUrl;
 
 namespace vellum {
 
@@ -69,6 +71,10 @@ public:
     void SelectPaper();
     // Replaces the shown card's objects by a template's, fitted to the card.
     void LoadTemplate();
+    // The user guide shipped in the data folder, in the desktop's browser.
+    void ShowGuide();
+    // Opens a page for ShowGuide; the desktop's browser unless a test replaces it.
+    std::function<bool(const QUrl&)> OnOpenUrl;
 
     // The printers the window follows (the system's, unless a test gives its own).
     void SetPrinterSystem(IPrinterSystem& system) { FPrinterSystem = &system; }
