@@ -35,8 +35,8 @@ uint32_t Fnv1a(const QString& text) {
 bool NeedsMangling(const QString& component) {
     if (component.size() > TCompoundNode::kMaxNameLength) return true;
     for (const QChar c : component) {
-        if (c == QLatin1Char(':') || c == QLatin1Char('!') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
-            c == QLatin1Char('\\') || c == QLatin1Char('/') || c.unicode() < 0x20)
+        if (c == QLatin1Char(':') || c == QLatin1Char('!') || c == QLatin1Char('*') ||
+            c == QLatin1Char('?') || c == QLatin1Char('\\') || c == QLatin1Char('/') || c.unicode() < 0x20)
             return true;
         // Names compare without regard to case: only one spelling may keep its own name.
         if (c != c.toLower()) return true;
@@ -136,8 +136,8 @@ QString CacheEntryName(const QString& component) {
     if (!NeedsMangling(component)) return component;
     QString stem = component.left(22);
     for (QChar& c : stem)
-        if (c == QLatin1Char(':') || c == QLatin1Char('!') || c == QLatin1Char('\\') || c == QLatin1Char('/') ||
-            c.unicode() < 0x20)
+        if (c == QLatin1Char(':') || c == QLatin1Char('!') || c == QLatin1Char('\\') ||
+            c == QLatin1Char('/') || c.unicode() < 0x20)
             c = QLatin1Char('_');
     QString name = stem + QStringLiteral("~%1").arg(Fnv1a(component), 8, 16, QLatin1Char('0')).toUpper();
     // Lone surrogates and the like: the hash alone.
@@ -273,11 +273,32 @@ int TImageCacheStorage::EntryCount() const {
         const TCompoundNode* node = pending.back();
         pending.pop_back();
         for (const auto& [key, child] : node->Children()) {
-            if (child->IsStream()) ++count;
-            else pending.push_back(child.get());
+            if (child->IsStream())
+                ++count;
+            else
+                pending.push_back(child.get());
         }
     }
     return count;
+}
+
+QList<QStringList> TImageCacheStorage::EntryPaths() const {
+    const std::lock_guard guard(FLock);
+    QList<QStringList> paths;
+    std::vector<std::pair<const TCompoundNode*, QStringList>> pending{{FTree.get(), {}}};
+    while (!pending.empty()) {
+        auto [node, path] = std::move(pending.back());
+        pending.pop_back();
+        for (const auto& [key, child] : node->Children()) {
+            QStringList childPath = path;
+            childPath.append(child->Name());
+            if (child->IsStream())
+                paths.append(childPath);
+            else
+                pending.emplace_back(child.get(), std::move(childPath));
+        }
+    }
+    return paths;
 }
 
 void TImageCacheStorage::SetLimit(int64_t megabytes) {

@@ -65,6 +65,8 @@ public:
     bool WriteCurrent(const QString& fileName, const TPictureEx& thumbnail);
     bool Contains(const QStringList& path) const;
     int EntryCount() const;
+    // The element names of every entry.
+    QList<QStringList> EntryPaths() const;
 
     // Megabytes, kUnlimited or 0 (nothing written). Applying it deletes entries
     // until the file fits, then writes the file anew without the gaps.

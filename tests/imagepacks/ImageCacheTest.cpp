@@ -56,8 +56,11 @@ TEST(ImageCacheNames, PathsBecomeValidDistinctNames) {
     const QStringList path = CacheEntryPath(QStringLiteral("/home/user/pics/a.jpg"));
     EXPECT_EQ(path, QStringList({QStringLiteral("home"), QStringLiteral("user"), QStringLiteral("pics"),
                                  QStringLiteral("a.jpg")}));
-    const QString components[] = {QStringLiteral("a.jpg"), QStringLiteral("A.jpg"), QStringLiteral("A.JPG"),
-                                  QStringLiteral("x:y!z"), QStringLiteral("x?y*z"),
+    const QString components[] = {QStringLiteral("a.jpg"),
+                                  QStringLiteral("A.jpg"),
+                                  QStringLiteral("A.JPG"),
+                                  QStringLiteral("x:y!z"),
+                                  QStringLiteral("x?y*z"),
                                   QStringLiteral("a_name_much_longer_than_thirty_one_units.jpg"),
                                   QStringLiteral("a_name_much_longer_than_thirty_one_units.png")};
     QSet<QString> keys;
@@ -95,7 +98,8 @@ TEST_F(ImageCache, TouchingOrRenamingMissesTheCache) {
 
     QFile touched(file);
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     touched.close();
     EXPECT_FALSE(UserImageCache()->ReadCurrent(file, thumbnail));
 
@@ -174,7 +178,8 @@ TEST_F(ImageCache, LimitDeletesEntriesAndCompactsTheFile) {
     for (int i = 0; i < 30; ++i) {
         TDIB noise(200, 170, 24);
         for (int y = 0; y < 170; ++y)
-            for (int x = 0; x < 200; ++x) noise.SetRawPixel(x, y, QRandomGenerator::global()->generate() & 0xFFFFFF);
+            for (int x = 0; x < 200; ++x)
+                noise.SetRawPixel(x, y, QRandomGenerator::global()->generate() & 0xFFFFFF);
         TImageCacheItem item{uint32_t(i), i, std::make_shared<TPictureEx>()};
         auto bitmap = std::make_unique<TSafetyBitmap>();
         bitmap->SetDIB(noise);
@@ -218,7 +223,8 @@ TEST_F(ImageCache, OpensAfterTheWriterIsKilled) {
     const QString pictures = FDir.filePath(QStringLiteral("pictures"));
     QDir().mkpath(pictures);
     for (int i = 0; i < 12; ++i)
-        WriteBitmapFile(QDir(pictures).filePath(QStringLiteral("p%1.bmp").arg(i)), 300, 200, 0x010101u * uint32_t(i * 20));
+        WriteBitmapFile(QDir(pictures).filePath(QStringLiteral("p%1.bmp").arg(i)), 300, 200,
+                        0x010101u * uint32_t(i * 20));
     int entries = 0;
     for (int round = 0; round < 20; ++round) {
         QProcess child;

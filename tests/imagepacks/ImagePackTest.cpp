@@ -1,5 +1,5 @@
-#include "imagepacks/FileImagePack.h"
 #include "imagepacks/ImagePack.h"
+#include "imagepacks/FileImagePack.h"
 
 #include "base/Exceptions.h"
 #include "imaging/SafetyBitmap.h"
@@ -99,8 +99,8 @@ TEST(ImagePack, MemoryCacheKeepsTheMostRecentlyUsed) {
 }
 
 TEST(ImagePack, ListFileKeepsHeadingsAndFolders) {
-    const QStringList lines = {QStringLiteral("[Head]"), QStringLiteral("FOLDER=sub"), QStringLiteral("a.bmp"),
-                               QStringLiteral(";c"), QString()};
+    const QStringList lines = {QStringLiteral("[Head]"), QStringLiteral("FOLDER=sub"),
+                               QStringLiteral("a.bmp"), QStringLiteral(";c"), QString()};
     EXPECT_EQ(ParseImageList(lines, QStringLiteral("listdir")),
               QStringList({QStringLiteral("[Head]"), QStringLiteral("listdir/sub/a.bmp")}));
     // Any case of the keyword; the other system's separators; "FOLDER=" back to the list's folder.
@@ -115,8 +115,9 @@ TEST(ImagePack, ExtensionFilter) {
         const char* File;
         const char* Filter;
         bool Kept;
-    } cases[] = {{"a.BMP", ".bmp;.jpg", true}, {"a.jpeg", ".bmp;.jpg", false}, {"dir/README", ".bmp;.jpg", false},
-                 {"dir/README", ".bmp;.", true},  {"a.b.jpg", ".JPG", true},      {"a.jp", ".jpg", false}};
+    } cases[] = {{"a.BMP", ".bmp;.jpg", true},       {"a.jpeg", ".bmp;.jpg", false},
+                 {"dir/README", ".bmp;.jpg", false}, {"dir/README", ".bmp;.", true},
+                 {"a.b.jpg", ".JPG", true},          {"a.jp", ".jpg", false}};
     for (const auto& c : cases)
         EXPECT_EQ(MatchesExtensions(QString::fromLatin1(c.File), QString::fromLatin1(c.Filter)), c.Kept)
             << c.File << " " << c.Filter;
@@ -134,7 +135,8 @@ TEST(ImagePack, FolderPackListsByMaskOrByListFile) {
     pack.OnChange = [&changes](TImagePack&) { ++changes; };
     pack.SetExtensionFilter(QStringLiteral(".bmp;.jpg"));
     pack.SetFileMask(dir.filePath(QStringLiteral("*.*")));
-    EXPECT_EQ(pack.Files(), QStringList({dir.filePath(QStringLiteral("A.jpg")), dir.filePath(QStringLiteral("b.bmp"))}));
+    EXPECT_EQ(pack.Files(),
+              QStringList({dir.filePath(QStringLiteral("A.jpg")), dir.filePath(QStringLiteral("b.bmp"))}));
     EXPECT_EQ(pack.ImageName(0), QStringLiteral("A.jpg"));
     EXPECT_EQ(changes, 1);
 

@@ -1,7 +1,7 @@
 // Pictures draw through QPainter: the GUI application object, and the picture
 // kinds registered as at start-up. Started with --fill-cache FILE DIR it is
 // the child the kill test kills: it fills that cache with the pictures of DIR
-// until it is killed.
+// until it is killed (or for ROUNDS rounds, given as a fourth argument).
 #include "imagepacks/ImageCacheStorage.h"
 #include "imaging/GraphicRegistry.h"
 
@@ -10,23 +10,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-int FillCache(const QString& cacheFile, const QString& folder) {
+int FillCache(const QString& cacheFile, const QString& folder, int rounds) {
     vellum::OpenUserImageCache(cacheFile, vellum::TImageCacheStorage::kUnlimited);
     const QStringList names = QDir(folder).entryList(QDir::Files);
-    for (int round = 0;; ++round) {
+    for (int round = 0; round != rounds; ++round) {
         for (const QString& name : names) {
-            // A new stamp each round: every load writes its entry again.
-            vellum::TPictureEx thumbnail;
-            vellum::LoadGalleryThumbnail(QDir(folder).filePath(name), thumbnail);
-            vellum::UserImageCache()->WriteCurrent(QDir(folder).filePath(name) + QString::number(round),
-                                                   thumbnail);
+            const QString file = QDir(folder).filePath(name);
+            vellum::TImageCacheItem item{1, round, std::make_shared<vellum::TPictureEx>()};
+            vellum::LoadGalleryThumbnail(file, *item.Picture);
+            // A new entry each round: the file keeps growing while it is killed.
+            QStringList path = vellum::CacheEntryPath(file);
+            path.last() = QStringLiteral("r%1-%2").arg(round).arg(name);
+            vellum::UserImageCache()->WriteEntry(path, item);
         }
-        vellum::UserImageCache()->Commit();
     }
+    vellum::CloseUserImageCache();
+    return 0;
 }
 
 } // namespace
@@ -35,8 +39,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     vellum::RegisterPictureFormats();
-    if (argc == 4 && std::strcmp(argv[1], "--fill-cache") == 0)
-        return FillCache(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--fill-cache") == 0)
+        return FillCache(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         argc == 5 ? std::atoi(argv[4]) : -1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -23,7 +23,10 @@ TDIB Pattern(int width, int height) {
 TEST(Thumbnail, FitsTheBoxKeepingTheAspect) {
     const struct {
         int W, H, ExpectW, ExpectH;
-    } cases[] = {{400, 100, 200, 50}, {50, 50, 200, 200}, {1000, 800, 200, 160}, {100, 400, 50, 200},
+    } cases[] = {{400, 100, 200, 50},
+                 {50, 50, 200, 200},
+                 {1000, 800, 200, 160},
+                 {100, 400, 50, 200},
                  {3000, 1, 200, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(FitThumbnail(c.W, c.H), QSize(c.ExpectW, c.ExpectH)) << c.W << "x" << c.H;
