@@ -90,11 +90,11 @@ TRun Open(const QString& folder) {
     QElapsedTimer beat;
     beat.start();
     QTimer heart;
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        run.LongestStallMs = std::max<int>(run.LongestStallMs, int(beat.restart()));
-    });
+    QObject::connect(&heart, &QTimer::timeout,
+                     [&] { run.LongestStallMs = std::max<int>(run.LongestStallMs, int(beat.restart())); });
     heart.start(5);
-    while (!FirstScreenDone(browser) && wall.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!FirstScreenDone(browser) && wall.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     run.FirstScreenWall = double(wall.nsecsElapsed()) / 1e9;
     run.FirstScreenCpu = CpuSeconds() - cpu;
     run.Cells = browser.ReadyCells();
@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterPictureFormats();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("vellum-bench-gallery"));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QDir::temp().filePath(QStringLiteral("vellum-bench-gallery"));
     MakePictures(folder);
     QTemporaryDir home;
     OpenUserImageCache(home.filePath(QStringLiteral("ImageCache.ic")), TImageCacheStorage::kUnlimited);

@@ -271,8 +271,8 @@ int Export(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
-// The file managers' thumbnailer: the stored preview of the first card, as a
-// PNG no larger than SIZE on either side.
+// The file managers' thumbnailer: the stored preview of the first card (or
+// the card drawn when there is none), as a PNG no larger than SIZE on either side.
 int Thumbnail(const QStringList& args, QTextStream&) {
     const QString synopsis = QStringLiteral("thumbnail FILE OUT.png [SIZE]");
     if (args.size() != 2 && args.size() != 3) Usage(synopsis);
@@ -285,6 +285,12 @@ int Thumbnail(const QStringList& args, QTextStream&) {
                 Format(QStringLiteral("サイズ %s は 1 から 4096 の数で指定してください"), args[2]));
     }
     QImage image = DocumentFilePreview(args[0]);
+    if (image.isNull()) {
+        // No stored preview (a new document): the first card drawn as exported.
+        TLabelData document;
+        LoadDocument(document, args[0]);
+        image = RenderCardImage(document, 0);
+    }
     if (image.isNull())
         throw Exception(Format(QStringLiteral("「%s」からプレビューを読み込めませんでした"), args[0]));
     if (image.width() > size || image.height() > size)

@@ -67,8 +67,10 @@ namespace {
 
 class TCellDelegate : public QStyledItemDelegate {
 public:
-    TCellDelegate(TfrmImageBrowser& browser, QObject* parent) : QStyledItemDelegate(parent), FBrowser(browser) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TCellDelegate(TfrmImageBrowser& browser, QObject* parent)
+        : QStyledItemDelegate(parent), FBrowser(browser) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         FBrowser.PaintCell(*painter, option.rect, index.data(Qt::UserRole).toInt(), index.data().toString(),
                            option.state & QStyle::State_Selected);
     }
@@ -223,8 +225,10 @@ void TfrmImageBrowser::Refill() {
     FLoader.Clear();
     FLoader.SetLoader(FPack ? FPack->ThreadLoader() : TImageLoader{});
     ClearCells();
-    if (ReportView()) FillReport();
-    else FillIcons();
+    if (ReportView())
+        FillReport();
+    else
+        FillIcons();
 }
 
 void TfrmImageBrowser::FillIcons() {
@@ -239,8 +243,10 @@ void TfrmImageBrowser::FillIcons() {
         bool cut = false;
         auto* item = new QListWidgetItem(CutCaption(name, metrics, FSize, &cut));
         item->setData(Qt::UserRole, i);
-        if (ToolTipOf) item->setToolTip(ToolTipOf(i));
-        else if (cut) item->setToolTip(name);
+        if (ToolTipOf)
+            item->setToolTip(ToolTipOf(i));
+        else if (cut)
+            item->setToolTip(name);
         FIcons->addItem(item);
     }
     FIcons->setUpdatesEnabled(true);
@@ -264,11 +270,13 @@ void TfrmImageBrowser::FillReport() {
         if (files) {
             const QFileInfo info(files->FileName(i));
             if (info.exists()) {
-                if (!info.isDir()) item->setText(1, locale.toString((info.size() + 1023) / 1024) + QStringLiteral(" KB"));
+                if (!info.isDir())
+                    item->setText(1, locale.toString((info.size() + 1023) / 1024) + QStringLiteral(" KB"));
                 item->setText(2, mimes.mimeTypeForFile(info).comment());
                 item->setIcon(0, icons.icon(info));
                 const QDateTime time = info.lastModified();
-                if (time.isValid()) item->setText(3, locale.toString(time.toLocalTime(), QLocale::ShortFormat));
+                if (time.isValid())
+                    item->setText(3, locale.toString(time.toLocalTime(), QLocale::ShortFormat));
             }
         }
         items.append(item);
@@ -437,7 +445,8 @@ void TfrmImageBrowser::PaintCell(QPainter& painter, const QRect& rect, int index
         if (shown.width() > inner.width() || shown.height() > inner.height())
             shown.scale(inner.size(), Qt::KeepAspectRatio);
         const QRect target(inner.left() + (inner.width() - shown.width()) / 2,
-                           inner.top() + (inner.height() - shown.height()) / 2, shown.width(), shown.height());
+                           inner.top() + (inner.height() - shown.height()) / 2, shown.width(),
+                           shown.height());
         painter.drawPixmap(target, *cell);
     } else {
         painter.setPen(palette().color(QPalette::Text));

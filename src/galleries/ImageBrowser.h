@@ -4,8 +4,8 @@
 // pack's loader prepares off the GUI thread, the one asked for last first;
 // until then a cell says it is being made.
 
-#include "imagepacks/ImagePack.h"
 #include "imagepacks/ImageLoadThread.h"
+#include "imagepacks/ImagePack.h"
 
 #include <QColor>
 #include <QHash>
@@ -69,7 +69,8 @@ public:
 
     // The caption shown for a name in a cell of that width: cut from its end
     // until it with "..." fits; cut tells whether it was.
-    static QString CutCaption(const QString& name, const QFontMetrics& metrics, int width, bool* cut = nullptr);
+    static QString CutCaption(const QString& name, const QFontMetrics& metrics, int width,
+                              bool* cut = nullptr);
 
     // Paints the cell of an item (the icon view's delegate).
     void PaintCell(class QPainter& painter, const QRect& rect, int index, const QString& caption,
