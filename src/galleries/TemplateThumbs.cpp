@@ -92,13 +92,12 @@ void TTemplateThumbs::Show(const TTemplateList& list, const TRect& face) {
     QSize box(200, 200);
     if (face.Width() > 0 && face.Height() > 0)
         box = QSize(face.Width(), face.Height()).scaled(200, 200, Qt::KeepAspectRatio).expandedTo({1, 1});
-    const TTemplateList snapshot = list;
-    FPack->OnGetImage = [snapshot, box](TCustomImagePack&, TPictureEx& picture, int index) {
+    FPack->OnGetImage = [snapshot = list, box](TCustomImagePack&, TPictureEx& picture, int index) {
         if (index >= 0 && index < snapshot.Count())
             CardPicture(snapshot.Items()[size_t(index)], box, picture);
     };
     // Reading a document's preview touches nothing the window holds.
-    FPack->ThreadLoad = [snapshot, box](TPictureEx& picture, int index) {
+    FPack->ThreadLoad = [snapshot = list, box](TPictureEx& picture, int index) {
         if (index >= 0 && index < snapshot.Count())
             CardPicture(snapshot.Items()[size_t(index)], box, picture);
     };

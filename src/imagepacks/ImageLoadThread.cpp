@@ -80,7 +80,7 @@ void TImageLoadThread::StartJob() {
         [this](int, int) {
             if (FNotify) FNotify();
         },
-        [this](std::exception_ptr) { FRunning = false; });
+        [this](const std::exception_ptr&) { FRunning = false; });
 }
 
 int TImageLoadThread::TakeResult(TPictureEx& picture) {
