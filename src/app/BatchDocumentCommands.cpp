@@ -17,6 +17,8 @@
 #include "paper/Papers.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -269,6 +271,38 @@ int Export(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
+// The file managers' thumbnailer: the stored preview of the first card (or
+// the card drawn when there is none), as a PNG no larger than SIZE on either side.
+int Thumbnail(const QStringList& args, QTextStream&) {
+    const QString synopsis = QStringLiteral("thumbnail FILE OUT.png [SIZE]");
+    if (args.size() != 2 && args.size() != 3) Usage(synopsis);
+    int size = 256;
+    if (args.size() == 3) {
+        bool ok = false;
+        size = args[2].toInt(&ok);
+        if (!ok || size < 1 || size > 4096)
+            throw Exception(
+                Format(QStringLiteral("サイズ %s は 1 から 4096 の数で指定してください"), args[2]));
+    }
+    QImage image = DocumentFilePreview(args[0]);
+    if (image.isNull()) {
+        // No stored preview (a new document): the first card drawn as exported.
+        TLabelData document;
+        LoadDocument(document, args[0]);
+        image = RenderCardImage(document, 0);
+    }
+    if (image.isNull())
+        throw Exception(Format(QStringLiteral("「%s」からプレビューを読み込めませんでした"), args[0]));
+    if (image.width() > size || image.height() > size)
+        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Whole or not at all: a file manager must never cache half a picture.
+    QSaveFile file(args[1]);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        throw Exception(
+            Format(QStringLiteral("「%s」に書き込めませんでした: %s"), args[1], file.errorString()));
+    return 0;
+}
+
 } // namespace
 
 void AddDocumentCommands(TBatchTool& tool) {
@@ -287,6 +321,10 @@ void AddDocumentCommands(TBatchTool& tool) {
                     QStringLiteral("シート N (1〜) のカード N (1〜) の名刺イメージを BMP、JPEG か PNG "
                                    "で、--dpi の解像度 (既定は画面と同じ) で出力します"),
                     Export);
+    tool.AddCommand(QStringLiteral("thumbnail"), QStringLiteral("thumbnail FILE OUT.png [SIZE]"),
+                    QStringLiteral(
+                        "文書の最初のカードのプレビューを SIZE (既定 256) 以内の PNG で出力します"),
+                    Thumbnail);
 }
 
 } // namespace vellum

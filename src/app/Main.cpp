@@ -8,6 +8,7 @@
 #include "appgui/WindowPlacement.h"
 #include "commands/DocumentSession.h"
 #include "document/LabelData.h"
+#include "imagepacks/ImageCacheStorage.h"
 #include "paper/PapersV2.h"
 #include "paper/PurposeList.h"
 #include "ui/properties/PropertyEditors.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<vellum::TPapersV2> catalogue;
     vellum::TStartupSteps steps;
     steps.RegisterPictureFormats = [] { vellum::InstallStartupServices(); };
+    steps.OpenImageCache = [](const QString& fileName, int limit) {
+        vellum::OpenUserImageCache(fileName, limit);
+    };
     steps.OpenPaperCatalogue = [&catalogue](const QString& fileName) {
         auto papers = std::make_unique<vellum::TPapersV2>();
         papers->Open(fileName, false);
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
             catalogue.reset();
         }
         vellum::InstallPurposeValidator(nullptr);
+        vellum::CloseUserImageCache();
     };
     vellum::TdataMain dataMain(nullptr, steps);
     const QStringList args = app.arguments().mid(1);

@@ -67,10 +67,17 @@ bool TdataMain::Start(const QStringList& arguments) {
     if (!FFrame->CheckExecuteCondition()) return false;
     // The image size limit applies to the consumer Windows family only; Linux counts as NT.
     if (FSteps.OpenImageCache) {
-        const int limit = FFrame->ReadBool(QStringLiteral("CacheEnabl"), true)
-                              ? FFrame->ReadInteger(QStringLiteral("CacheLimit"), 0)
-                              : 0;
-        FSteps.OpenImageCache(FFrame->Expand(QStringLiteral("$(ImageCacheFile)")), limit);
+        // Off writes nothing (0); on without a size is unlimited (-1), not "nothing".
+        const int size = FFrame->ReadInteger(QStringLiteral("CacheLimit"), 0);
+        const int limit = !FFrame->ReadBool(QStringLiteral("CacheEnabl"), true) ? 0 : size > 0 ? size : -1;
+        const QString cacheFile = FFrame->Expand(QStringLiteral("$(ImageCacheFile)"));
+        try {
+            FSteps.OpenImageCache(cacheFile, limit);
+        } catch (const std::exception&) {
+            FFrame->MessageBoxFmt(QStringLiteral("アプリケーションに必要なファイル「%s」が開けませんでした"),
+                                  mbOK, mbOK, mbOK, cacheFile);
+            return false;
+        }
     }
     if (!OpenCatalogue()) return false;
     if (FSteps.CreateMainWindow) FMainWindow = FSteps.CreateMainWindow();

@@ -21,7 +21,8 @@ struct TStartupSteps {
     std::function<void()> LoadPlugins;
     std::function<void()> InstallPurposeValidator;
     std::function<void()> RegisterPictureFormats;
-    // Size limit of the thumbnail cache in bytes, 0 for none kept.
+    // The thumbnail cache and its size limit in megabytes: 0 keeps nothing, -1 is unlimited.
+    // Raises when the file cannot be opened or made.
     std::function<void(const QString& fileName, int limit)> OpenImageCache;
     // Loads the paper catalogue from an existing, writable file; raises on failure.
     std::function<void(const QString& fileName)> OpenPaperCatalogue;

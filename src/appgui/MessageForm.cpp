@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -29,9 +30,21 @@ QString TfrmMessage::ButtonCaption(TMsgDlgBtn button) {
     return QString();
 }
 
+namespace {
+// Set while ShowInformation's box is up (boxes are shown on the GUI thread only).
+int Informing = 0;
+} // namespace
+
+void ShowInformation(TAppFrame& frame, const QString& text) {
+    ++Informing;
+    const auto done = qScopeGuard([] { --Informing; });
+    frame.MessageBox(text, mbOK, mbOK, mbOK);
+}
+
 QStyle::StandardPixmap TfrmMessage::IconOf(TMsgDlgButtons buttons) {
     // A box with a choice asks; a box with OK alone reports what went wrong.
-    return buttons == TMsgDlgButtons(mbOK) ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
+    if (buttons != TMsgDlgButtons(mbOK)) return QStyle::SP_MessageBoxQuestion;
+    return Informing > 0 ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxCritical;
 }
 
 TfrmMessage::TfrmMessage(const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,

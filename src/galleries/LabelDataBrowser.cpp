@@ -52,10 +52,10 @@ TfrmLabelDataBrowser::TfrmLabelDataBrowser(QWidget* parent) : QWidget(parent) {
         const QString chosen = ChooseFolder ? ChooseFolder(FFolder) : QString();
         if (!chosen.isEmpty()) SetFolder(chosen);
     });
-    connect(FSize, &QComboBox::activated, this, [this](int choice) { FThumbs->SetThumbnailSize(choice); });
-    connect(FThumbs, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(FSize, &QComboBox::activated, this, [this](int choice) { FThumbs->SetSizeChoice(choice); });
+    FThumbs->OnSelect = [this] {
         if (OnSelectionChanged) OnSelectionChanged();
-    });
+    };
 }
 
 TfrmLabelDataBrowser::~TfrmLabelDataBrowser() = default;

@@ -1,5 +1,5 @@
 #pragma once
-// The own-documents page of the template window ("File"): every non-empty
+// The own-documents page of the template window ("ファイル"): every non-empty
 // card of the documents in a folder whose face has the current card's
 // orientation class, as thumbnails. The folder is the newest of the
 // document-folder history, else the user's documents folder.

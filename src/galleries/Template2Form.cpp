@@ -19,8 +19,8 @@ TfrmTemplate2::TfrmTemplate2(QWidget* parent) : QDialog(parent) {
     FPages = new QTabWidget(this);
     FLibrary = new TfrmTemplateBrowser(FPages);
     FDocuments = new TfrmLabelDataBrowser(FPages);
-    FPages->addTab(FLibrary, QStringLiteral("Illust"));
-    FPages->addTab(FDocuments, QStringLiteral("File"));
+    FPages->addTab(FLibrary, QStringLiteral("イラスト"));
+    FPages->addTab(FDocuments, QStringLiteral("ファイル"));
     layout->addWidget(FPages, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FOk = buttons->button(QDialogButtonBox::Ok);
@@ -32,7 +32,9 @@ TfrmTemplate2::TfrmTemplate2(QWidget* parent) : QDialog(parent) {
     FDocuments->OnSelectionChanged = [this] { UpdateOk(); };
     connect(FPages, &QTabWidget::currentChanged, this, [this] { UpdateOk(); });
     for (TTemplateThumbs* thumbs : {&FLibrary->Thumbs(), &FDocuments->Thumbs()})
-        connect(thumbs, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+        thumbs->OnConfirm = [this] {
+            if (Selected()) accept();
+        };
     UpdateOk();
 }
 

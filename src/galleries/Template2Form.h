@@ -1,6 +1,6 @@
 #pragma once
-// The template window "テンプレートの選択": the shipped library ("Illust")
-// and the user's own documents ("File"). OK hands back the chosen card.
+// The template window "テンプレートの選択": the shipped library ("イラスト")
+// and the user's own documents ("ファイル"). OK hands back the chosen card.
 
 #include "base/Numerics.h"
 #include "document/TemplateList.h"

@@ -78,12 +78,12 @@ TfrmTemplateBrowser::TfrmTemplateBrowser(QWidget* parent) : QWidget(parent) {
     connect(FSubGenre, &QComboBox::activated, this, [this] { ListFolder(); });
     connect(FSize, &QComboBox::activated, this, [this](int choice) {
         Remembered().Size = choice;
-        FThumbs->SetThumbnailSize(choice);
+        FThumbs->SetSizeChoice(choice);
     });
-    connect(FThumbs, &QListWidget::itemSelectionChanged, this, [this] {
+    FThumbs->OnSelect = [this] {
         Remember();
         if (OnSelectionChanged) OnSelectionChanged();
-    });
+    };
 }
 
 bool TfrmTemplateBrowser::Landscape() const { return FOrientation->currentIndex() == 0; }
@@ -107,7 +107,7 @@ void TfrmTemplateBrowser::Open(const QString& purpose, const TRect& face) {
     FPages->setCurrentWidget(FThumbs);
     FOrientation->setCurrentIndex(face.Height() >= face.Width() ? 1 : 0);
     FSize->setCurrentIndex(Remembered().Size);
-    FThumbs->SetThumbnailSize(Remembered().Size);
+    FThumbs->SetSizeChoice(Remembered().Size);
     FRestoring = true;
     FillGenres();
     if (const int g = FGenre->findText(Remembered().Genre); g >= 0) {

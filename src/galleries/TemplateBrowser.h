@@ -1,5 +1,5 @@
 #pragma once
-// The library page of the template window ("Illust"): the shipped templates
+// The library page of the template window ("イラスト"): the shipped templates
 // by orientation, genre and sub-genre, as thumbnails of the cards that fit
 // the current face.
 

@@ -1,6 +1,7 @@
 #include "galleries/TemplateThumbs.h"
 
 #include "commands/CardImage.h"
+#include "imaging/SafetyBitmap.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -20,16 +21,43 @@ QImage Placeholder(QSize size) {
     return image;
 }
 
+// The card's picture with an edge, so white cards show on a white gallery.
+void CardPicture(const TTemplateInfo& info, QSize box, TPictureEx& picture) {
+    QImage image;
+    if (info.Blank) {
+        image = QImage(box, QImage::Format_RGB32);
+        image.fill(Qt::white);
+    } else {
+        image = DocumentFilePreview(info.FileName, info.Sheet, info.Card);
+        if (image.isNull()) image = Placeholder(box);
+    }
+    image = image.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    }
+    auto bitmap = std::make_unique<TSafetyBitmap>();
+    bitmap->SetDIB(TDIB::FromImage(image));
+    picture.SetGraphic(std::move(bitmap));
+}
+
 } // namespace
 
-TTemplateThumbs::TTemplateThumbs(QWidget* parent) : QListWidget(parent) {
-    setViewMode(QListView::IconMode);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSpacing(6);
-    SetThumbnailSize(1);
+TTemplateThumbs::TTemplateThumbs(QWidget* parent)
+    : TfrmImageBrowser(parent), FPack(std::make_unique<TCustomImagePack>()) {
+    FPack->OnGetCount = [this](TCustomImagePack&, int& count) { count = FList.Count(); };
+    FPack->OnGetName = [this](int index) {
+        return index >= 0 && index < FList.Count() ? Caption(FList.Items()[size_t(index)]) : QString();
+    };
+    ToolTipOf = [this](int index) {
+        return index >= 0 && index < FList.Count() ? Tip(FList.Items()[size_t(index)]) : QString();
+    };
+    SetSizeChoice(1);
+    SetPack(FPack.get());
 }
+
+TTemplateThumbs::~TTemplateThumbs() { ReleasePack(); }
 
 int TTemplateThumbs::ThumbnailSize(int choice) {
     switch (choice) {
@@ -44,57 +72,42 @@ int TTemplateThumbs::ThumbnailSize(int choice) {
     }
 }
 
-void TTemplateThumbs::SetThumbnailSize(int choice) {
-    FSize = ThumbnailSize(choice);
-    setIconSize(QSize(FSize, FSize));
-    Refill();
+void TTemplateThumbs::SetSizeChoice(int choice) { SetThumbnailSize(ThumbnailSize(choice)); }
+
+QString TTemplateThumbs::Caption(const TTemplateInfo& info) {
+    return QFileInfo(info.FileName).completeBaseName();
+}
+
+QString TTemplateThumbs::Tip(const TTemplateInfo& info) {
+    return QStringLiteral("%1 (シート %2, ラベル %3)")
+        .arg(QFileInfo(info.FileName).fileName())
+        .arg(info.Sheet + 1)
+        .arg(info.Card + 1);
 }
 
 void TTemplateThumbs::Show(const TTemplateList& list, const TRect& face) {
     FList = list;
     FFace = face;
+    // The face's proportions for blank cards and placeholders.
+    QSize box(200, 200);
+    if (face.Width() > 0 && face.Height() > 0)
+        box = QSize(face.Width(), face.Height()).scaled(200, 200, Qt::KeepAspectRatio).expandedTo({1, 1});
+    FPack->OnGetImage = [snapshot = list, box](TCustomImagePack&, TPictureEx& picture, int index) {
+        if (index >= 0 && index < snapshot.Count())
+            CardPicture(snapshot.Items()[size_t(index)], box, picture);
+    };
+    // Reading a document's preview touches nothing the window holds.
+    FPack->ThreadLoad = [snapshot = list, box](TPictureEx& picture, int index) {
+        if (index >= 0 && index < snapshot.Count())
+            CardPicture(snapshot.Items()[size_t(index)], box, picture);
+    };
+    FPack->ClearCache();
     Refill();
 }
 
 const TTemplateInfo* TTemplateThumbs::Selected() const {
-    const QList<QListWidgetItem*> chosen = selectedItems();
-    if (chosen.isEmpty()) return nullptr;
-    const int index = chosen.front()->data(Qt::UserRole).toInt();
+    const int index = SelectedIndex();
     return index >= 0 && index < FList.Count() ? &FList.Items()[size_t(index)] : nullptr;
-}
-
-void TTemplateThumbs::Refill() {
-    clear();
-    // The face's proportions inside the square.
-    QSize box(FSize, FSize);
-    if (FFace.Width() > 0 && FFace.Height() > 0)
-        box = QSize(FFace.Width(), FFace.Height()).scaled(FSize, FSize, Qt::KeepAspectRatio);
-    box = box.expandedTo(QSize(1, 1));
-    for (int i = 0; i < FList.Count(); ++i) {
-        const TTemplateInfo& info = FList.Items()[size_t(i)];
-        QImage image;
-        if (info.Blank) {
-            image = QImage(QSize(100, 100), QImage::Format_RGB32);
-            image.fill(Qt::white);
-        } else {
-            image = DocumentFilePreview(info.FileName, info.Sheet, info.Card);
-            if (image.isNull()) image = Placeholder(box);
-        }
-        QImage shown = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_RGB32);
-        {
-            // White cards on a white list need an edge.
-            QPainter painter(&shown);
-            painter.setPen(QColor(128, 128, 128));
-            painter.drawRect(shown.rect().adjusted(0, 0, -1, -1));
-        }
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(shown)), QString(), this);
-        item->setToolTip(QStringLiteral("%1 (シート %2, ラベル %3)")
-                             .arg(QFileInfo(info.FileName).fileName())
-                             .arg(info.Sheet + 1)
-                             .arg(info.Card + 1));
-        item->setData(Qt::UserRole, i);
-    }
 }
 
 } // namespace vellum

@@ -54,9 +54,10 @@ TEST_F(DataMainTest, StartsTheStepsInOrderAndSeedsTheProgramHome) {
     bool started = false;
     EXPECT_TRUE(Run(steps, &started).empty());
     EXPECT_TRUE(started);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("validator"), QStringLiteral("pictures"),
-                                  QStringLiteral("cache ImageCache.ic 0"), QStringLiteral("papers catalogue"),
-                                  QStringLiteral("window"), QStringLiteral("shutdown")}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("validator"), QStringLiteral("pictures"),
+                           QStringLiteral("cache ImageCache.ic -1"), QStringLiteral("papers catalogue"),
+                           QStringLiteral("window"), QStringLiteral("shutdown")}));
     // The seeded copy is the user's own and writable.
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("data/vellum4/vellum4.ppr"))).isWritable());
 }

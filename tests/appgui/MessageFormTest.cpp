@@ -50,3 +50,15 @@ TEST_F(FrameTest, ExceptionsEscapingAnEventReachTheFramesReport) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, QStringLiteral("予期しないエラーが発生しました\r\n壊れた"));
 }
+
+TEST_F(FrameTest, ASuccessReportShowsTheInformationIcon) {
+    QStyle::StandardPixmap shown{};
+    FFrame->OnMessageBox = [&shown](const QString&, TMsgDlgButtons buttons, TMsgDlgBtn, TMsgDlgBtn) {
+        shown = TfrmMessage::IconOf(buttons);
+        return int(mrOk);
+    };
+    ShowInformation(*FFrame, QStringLiteral("キャッシュの内容をクリアしました"));
+    EXPECT_EQ(shown, QStyle::SP_MessageBoxInformation);
+    FFrame->ShowMessage(QStringLiteral("失敗しました"));
+    EXPECT_EQ(shown, QStyle::SP_MessageBoxCritical);
+}

@@ -69,4 +69,27 @@ if command -v update-mime-database >/dev/null; then
             fail "*.${pair##*:} is not application/${pair%%:*}"
     done
 fi
+# File managers get a card's picture from the thumbnailer the package installs.
+thumbnailer="$prefix/share/thumbnailers/vellum4.thumbnailer"
+[ -s "$thumbnailer" ] || fail "the thumbnailer is not installed"
+exec_line="$(sed -n 's/^Exec=//p' "$thumbnailer")"
+[ "${exec_line%% *}" = vellum4-batch ] || fail "the thumbnailer does not run vellum4-batch"
+grep -q '^MimeType=.*application/x-vellum4;' "$thumbnailer" || fail "the thumbnailer names no document type"
+env=(XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch")
+env "${env[@]}" "$prefix/bin/vellum4-batch" new "$scratch/card.xv4" >/dev/null || fail "vellum4-batch new failed"
+# As a file manager runs it: %i the document, %o the picture, %s the size.
+command_line="${exec_line//%i/$scratch/card.xv4}"
+command_line="${command_line//%o/$scratch/card.png}"
+command_line="${command_line//%s/128}"
+(cd "$prefix/bin" && env "${env[@]}" PATH="$prefix/bin:$PATH" $command_line) || fail "the thumbnailer failed"
+python3 - "$scratch/card.png" <<'PY' || fail "the thumbnail is not a PNG of at most 128 pixels"
+import struct, sys
+data = open(sys.argv[1], 'rb').read(24)
+w, h = struct.unpack('>II', data[16:24])
+sys.exit(0 if data[:8] == b'\x89PNG\r\n\x1a\n' and 0 < max(w, h) <= 128 else 1)
+PY
+if env "${env[@]}" "$prefix/bin/vellum4-batch" thumbnail "$scratch/missing.xv4" "$scratch/missing.png" 2>/dev/null ||
+    [ -e "$scratch/missing.png" ]; then
+    fail "a thumbnail of a missing document was reported as made"
+fi
 echo "installed tree OK"

@@ -3,6 +3,7 @@
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
 #include "appgui/HistoryMenu.h"
+#include "appgui/MessageForm.h"
 #include "base/Exceptions.h"
 #include "platform/RegistryStore.h"
 #include "ui/widgets/HintSwitch.h"
@@ -354,7 +355,7 @@ void TfrmEnvironment::ClearCache() {
         FFrame.HandleException(error);
         return;
     }
-    FFrame.MessageBox(QStringLiteral("キャッシュの内容をクリアしました"), mbOK, mbOK, mbOK);
+    ShowInformation(FFrame, QStringLiteral("キャッシュの内容をクリアしました"));
 }
 
 } // namespace vellum

@@ -27,6 +27,7 @@
 #include "galleries/Template2Form.h"
 #include "galleries/TemplateBrowser.h"
 #include "galleries/TemplateThumbs.h"
+#include "imagepacks/ImageCacheStorage.h"
 #include "objects/ApplyProfile.h"
 #include "paper/ExMeishiInfo.h"
 #include "paper/ExPaperInfo.h"
@@ -811,6 +812,7 @@ void TfrmMain::Environment() {
     TAppFrame* frame = AppFrame();
     if (!frame) return;
     TfrmEnvironment form(*frame, this);
+    if (UserImageCache()) form.SetOnClearCache([] { ResetUserImageCache(); });
     form.exec();
 }
 
