@@ -23,7 +23,9 @@ void RemoveFile(const QString& fileName) {
 
 } // namespace
 
-QString BuiltInUpdaterUrl() { return QStringLiteral("http://update.vellum4.jp/updater/vellumb4/ppr/vellum4.vup"); }
+QString BuiltInUpdaterUrl() {
+    return QStringLiteral("http://update.vellum4.jp/updater/vellumb4/ppr/vellum4.vup");
+}
 
 QString UpdaterUrlSetting(TAppFrame& frame) {
     const QString url = frame.ReadString(QStringLiteral("PPRUpdaterURL"), QString());
@@ -43,7 +45,8 @@ void ApplyDownloadSettings(TAppFrame& frame, THTTPDownload& download) {
         download.ProxyPort = ok && port > 0 && port < 65536 ? port : 80;
         if (frame.ReadBool(QStringLiteral("ProxyUseAccount"), false)) {
             download.ProxyUserName = frame.ReadString(QStringLiteral("ProxyAccount"), QString());
-            download.ProxyUserPass = ScrambleText(frame.ReadString(QStringLiteral("ProxyPassword"), QString()));
+            download.ProxyUserPass =
+                ScrambleText(frame.ReadString(QStringLiteral("ProxyPassword"), QString()));
         }
     }
     const int seconds = frame.ReadInteger(QStringLiteral("UpdateTimeout"), kDefaultTimeoutSeconds);
@@ -90,10 +93,12 @@ bool TCatalogueUpdate::FetchInfo() {
     THTTPDownload& http = FDownload.Download();
     const auto events = std::tuple{http.OnConnect, http.OnPacketRecieved, http.OnSuccess};
     http.OnConnect = http.OnPacketRecieved = http.OnSuccess = nullptr;
-    const auto restore = qScopeGuard([&] { std::tie(http.OnConnect, http.OnPacketRecieved, http.OnSuccess) = events; });
+    const auto restore =
+        qScopeGuard([&] { std::tie(http.OnConnect, http.OnPacketRecieved, http.OnSuccess) = events; });
     if (FDownload.FetchUpdateInfo()) return true;
     if (!FAborted)
-        Tell(QStringLiteral("更新情報「%1」を取得できませんでした\r\n%2").arg(FDownload.UpdaterURL, FDownload.FailureReason()));
+        Tell(QStringLiteral("更新情報「%1」を取得できませんでした\r\n%2")
+                 .arg(FDownload.UpdaterURL, FDownload.FailureReason()));
     return false;
 }
 
@@ -101,15 +106,19 @@ bool TCatalogueUpdate::DownloadAndMerge() {
     if (FBusy) return false;
     FBusy = true;
     FAborted = false;
+    FDownloaded = false;
     const auto done = qScopeGuard([this] { FBusy = false; });
     const QString url = FDownload.UpdateURL();
     if (!FDownload.DownloadUpdate()) {
         if (!FAborted)
-            Tell(QStringLiteral("用紙情報の更新ファイル「%1」を取得できませんでした\r\n%2").arg(url, FDownload.FailureReason()));
+            Tell(QStringLiteral("用紙情報の更新ファイル「%1」を取得できませんでした\r\n%2")
+                     .arg(url, FDownload.FailureReason()));
         return false;
     }
     const QString file = FDownload.DownloadFileName();
     const auto remove = qScopeGuard([&] { FDownload.RemoveTemporaries(); });
+    FDownloaded = true;
+    FQuestions.MergeStarting();
     return MergeFile(file, url);
 }
 
@@ -123,7 +132,8 @@ bool TCatalogueUpdate::MergeFile(const QString& fileName, const QString& shownNa
         std::function<bool(TJobControl&)> work = [this, &fileName](TJobControl& control) {
             TPapersV2 source;
             source.Open(fileName, true);
-            FCatalogue.MergeFrom(source, false, true, [&control](int done, int total) { control.Progress(done, total); });
+            FCatalogue.MergeFrom(source, false, true,
+                                 [&control](int done, int total) { control.Progress(done, total); });
             return true;
         };
         jobs.RunAndWait<bool>(work, [this](int done, int total) { FQuestions.MergeProgress(done, total); });
@@ -150,7 +160,8 @@ bool TCatalogueUpdate::PrepareFile(const QString& fileName, TPaperUpdate& stamp)
             if (!QFile::copy(fileName, temporary))
                 throw EFOpenError(QStringLiteral("ファイル「%1」をコピーできません").arg(fileName));
         }
-        if (const QString problem = CatalogueFileProblem(temporary); !problem.isEmpty()) throw EPaperError(problem);
+        if (const QString problem = CatalogueFileProblem(temporary); !problem.isEmpty())
+            throw EPaperError(problem);
         TPapersV2 source;
         source.Open(temporary, true);
         stamp.Assign(&source.UpdateInfo());

@@ -34,6 +34,8 @@ public:
     virtual ~IUpdateQuestions() = default;
     // Bytes of the update so far; status is "接続開始", "受信中..." or "受信終了".
     virtual void DownloadProgress(int64_t received, int64_t total, const QString& status) = 0;
+    // The update has arrived; checking and merging it follow.
+    virtual void MergeStarting() {}
     // Papers merged of all papers.
     virtual void MergeProgress(int done, int total) = 0;
     // "用紙情報を更新します。よろしいですか？" before a picked file is merged.
@@ -61,6 +63,8 @@ public:
     bool DownloadAndMerge();
     void Abort();
     bool Aborted() const { return FAborted; }
+    // The last DownloadAndMerge got as far as the merge.
+    bool Downloaded() const { return FDownloaded; }
 
     // Copies (unpacking the compressed container) the picked file into a
     // temporary catalogue and checks it; false, after one message, when it
@@ -81,6 +85,7 @@ private:
     QString FPreparedFrom;
     bool FBusy = false;
     bool FAborted = false;
+    bool FDownloaded = false;
 };
 
 } // namespace vellum

@@ -12,6 +12,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace vellum {
 namespace {
 
@@ -64,6 +67,45 @@ void Fire(const THTTPDownload::TEvent& event) {
 }
 
 } // namespace
+
+bool IsNetworkAvailable() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::optional<TProxyAddress> ParseProxyText(const QString& text) {
+    QString proxy = text;
+    if (const qsizetype eq = proxy.indexOf(u'='); eq >= 0) proxy = proxy.mid(eq + 1);
+    proxy = proxy.trimmed();
+    if (const qsizetype space = proxy.indexOf(u' '); space >= 0) proxy.truncate(space);
+    if (const qsizetype scheme = proxy.indexOf(QStringLiteral("://")); scheme >= 0)
+        proxy = proxy.mid(scheme + 3);
+    while (proxy.endsWith(u'/')) proxy.chop(1);
+    if (proxy.isEmpty()) return std::nullopt;
+    TProxyAddress address;
+    const qsizetype colon = proxy.lastIndexOf(u':');
+    if (colon < 0) {
+        address.Host = proxy;
+        return address;
+    }
+    address.Host = proxy.left(colon);
+    bool ok = false;
+    const int port = proxy.mid(colon + 1).toInt(&ok);
+    address.Port = ok && port > 0 && port < 65536 ? port : 80;
+    if (address.Host.isEmpty()) return std::nullopt;
+    return address;
+}
+
+std::optional<TProxyAddress> DetectSystemProxy() {
+    const QNetworkProxyQuery query(QUrl(QStringLiteral("http://www.example.com/")));
+    for (const QNetworkProxy& proxy : QNetworkProxyFactory::systemProxyForQuery(query))
+        if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy)
+            if (!proxy.hostName().isEmpty())
+                return TProxyAddress{proxy.hostName(), proxy.port() > 0 ? proxy.port() : 80};
+    return ParseProxyText(qEnvironmentVariable("http_proxy"));
+}
 
 THTTPDownload::THTTPDownload() : FManager(std::make_unique<QNetworkAccessManager>()) {
     FManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -140,7 +182,8 @@ void THTTPDownload::Get() {
         FFile = std::make_unique<QFile>(FFileName);
         if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             FResult = TResult::Failed;
-            FReason = QStringLiteral("ファイル「%1」を作成できません（%2）").arg(FFileName, FFile->errorString());
+            FReason =
+                QStringLiteral("ファイル「%1」を作成できません（%2）").arg(FFileName, FFile->errorString());
             FFile.reset();
             Fire(OnFailure);
             return;
@@ -199,12 +242,13 @@ void THTTPDownload::Get() {
 
 void THTTPDownload::Finish(QNetworkReply& reply) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (FReason.isEmpty() && !FAbortAsked && reply.error() == QNetworkReply::NoError &&
-        status >= 200 && status < 300 && reply.bytesAvailable() > 0)
+    if (FReason.isEmpty() && !FAbortAsked && reply.error() == QNetworkReply::NoError && status >= 200 &&
+        status < 300 && reply.bytesAvailable() > 0)
         Keep(reply.readAll());
     if (FFile) {
         if (!FFile->flush() && FReason.isEmpty())
-            FReason = QStringLiteral("ファイル「%1」に書き込めません（%2）").arg(FFileName, FFile->errorString());
+            FReason =
+                QStringLiteral("ファイル「%1」に書き込めません（%2）").arg(FFileName, FFile->errorString());
         FFile->close();
         FFile.reset();
     }

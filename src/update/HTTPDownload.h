@@ -12,12 +12,27 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace vellum {
+
+// A TCP socket of the internet family can be made (and is closed at once).
+bool IsNetworkAvailable();
+
+struct TProxyAddress {
+    QString Host;
+    int Port = 80;
+};
+// The proxy the desktop names for http, for proposing in the settings.
+std::optional<TProxyAddress> DetectSystemProxy();
+// A proxy list text: after the first "=" up to the first space; "host:port",
+// the port 80 when missing or not a number. A scheme before the host and a
+// final "/" are dropped.
+std::optional<TProxyAddress> ParseProxyText(const QString& text);
 
 class THTTPDownload {
 public:

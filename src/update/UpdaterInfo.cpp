@@ -158,7 +158,8 @@ int BytesPercent(int64_t received, int64_t total) {
     // received * 1000 overflows only beyond 9 exabytes; clamp for safety.
     if (received > total) received = total;
     if (received < 0) received = 0;
-    const long double permille = static_cast<long double>(received) * 1000.0L / static_cast<long double>(total);
+    const long double permille =
+        static_cast<long double>(received) * 1000.0L / static_cast<long double>(total);
     const auto rounded = static_cast<int64_t>(permille + 0.5L);
     return int((rounded + 5) / 10);
 }
@@ -190,7 +191,10 @@ QString PatternNumberText(int32_t number) {
 QString UpdateDateText(double date) {
     if (static_cast<int64_t>(date) <= 0) return QStringLiteral("未更新");
     const QDate day = QDate(1899, 12, 30).addDays(static_cast<int64_t>(date));
-    return QStringLiteral("%1年%2月%3日").arg(day.year(), 4, 10, QLatin1Char('0')).arg(day.month()).arg(day.day());
+    return QStringLiteral("%1年%2月%3日")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month())
+        .arg(day.day());
 }
 
 } // namespace vellum

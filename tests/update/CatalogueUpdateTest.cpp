@@ -114,7 +114,8 @@ TEST_F(CatalogueUpdateTest, MergesAPlainOrCompressedUpdate) {
         SCOPED_TRACE(name);
         const QByteArray update = UpdateCatalogue();
         const bool compressed = QByteArray(name).endsWith(".ppz");
-        Server.Serve(QStringLiteral("/ppr/") + QString::fromLatin1(name), {200, compressed ? Compressed(update) : update});
+        Server.Serve(QStringLiteral("/ppr/") + QString::fromLatin1(name),
+                     {200, compressed ? Compressed(update) : update});
         ServeInfo(name);
         TRecordedQuestions questions;
         ASSERT_TRUE(RunUpdate(questions));
@@ -158,7 +159,11 @@ TEST_F(CatalogueUpdateTest, EveryFailureLeavesTheCatalogueAsItWasAndSaysWhy) {
         {"info 404", true, {}, false, "サーバーがエラー 404 を返しました"},
         {"update 500", false, {500, "oops"}, false, "サーバーがエラー 500 を返しました"},
         {"cut short", false, {200, Compressed(good), TRoute::CutShort}, false, "途中"},
-        {"garbage container", false, {200, "garbage, not a container"}, false, "圧縮された用紙情報ファイルではありません"},
+        {"garbage container",
+         false,
+         {200, "garbage, not a container"},
+         false,
+         "圧縮された用紙情報ファイルではありません"},
         {"garbage catalogue", false, {200, Compressed("garbage, not a catalogue")}, false, "読み込めません"},
         {"damaged container", false, {200, Compressed(good).left(60)}, false, "展開できません"},
         {"stall", false, {200, Compressed(good), TRoute::Stall}, false, "応答がありません"},
@@ -203,7 +208,8 @@ TEST_F(CatalogueUpdateTest, FollowsAtMostFiveRedirects) {
         EXPECT_EQ(RunUpdate(questions), first == 1);
         if (first == 0) {
             ASSERT_EQ(Shown.size(), 1u);
-            EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("転送が多すぎます"))) << Shown[0].Text.toStdString();
+            EXPECT_TRUE(Shown[0].Text.contains(QStringLiteral("転送が多すぎます")))
+                << Shown[0].Text.toStdString();
             EXPECT_FALSE(Server.Requests.back().startsWith("GET /r6/"));
         }
     }
@@ -215,7 +221,8 @@ TEST_F(CatalogueUpdateTest, GoesThroughTheProxyWithItsAccount) {
     // The origin named in the settings does not exist: only the proxy answers.
     Server.Serve(QStringLiteral("/ppr/vellum4.vup"),
                  {200, "QUILLWORK VERSION UP FILE\r\n9,\"2026/12/01 09:00:00\"\r\ncat0009.ppz\r\n"});
-    FFrame->WriteString(QStringLiteral("PPRUpdaterURL"), QStringLiteral("http://update.invalid/ppr/vellum4.vup"));
+    FFrame->WriteString(QStringLiteral("PPRUpdaterURL"),
+                        QStringLiteral("http://update.invalid/ppr/vellum4.vup"));
     Server.RequireProxyAuthorization("Basic " + QByteArray("kato:pa:ss").toBase64());
     FFrame->WriteBool(QStringLiteral("ProxyUse"), false);
     FFrame->WriteString(QStringLiteral("ProxyAddress"), QStringLiteral("127.0.0.1"));
@@ -316,7 +323,8 @@ TEST_F(CatalogueUpdateTest, AKilledMergeLeavesTheCatalogueReadable) {
                     {QStringLiteral("--gtest_filter=CatalogueMergeChild.MergesUntilKilled")});
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray out;
-        while (!out.contains("merging") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();
+        while (!out.contains("merging") && child.waitForReadyRead(20000))
+            out += child.readAllStandardOutput();
         ASSERT_TRUE(out.contains("merging")) << out.toStdString();
         QThread::msleep(delayMs);
         child.kill();

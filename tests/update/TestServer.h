@@ -76,7 +76,8 @@ private:
     static void Answer(QTcpSocket* socket, const TRoute& route) {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(route.Status) + " X\r\nConnection: close\r\n";
         if (!route.Location.isEmpty()) head += "Location: " + route.Location + "\r\n";
-        const qsizetype announced = route.Mode == TRoute::CutShort ? route.Body.size() * 2 : route.Body.size();
+        const qsizetype announced =
+            route.Mode == TRoute::CutShort ? route.Body.size() * 2 : route.Body.size();
         head += "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n";
         socket->write(head);
         switch (route.Mode) {

@@ -1,5 +1,5 @@
-#include "base/DateTime.h"
 #include "update/UpdaterInfo.h"
+#include "base/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,14 @@ TEST(UpdaterInfo, ReadsOnlyThreeLinesUnderTheMarker) {
 TEST(UpdaterInfo, DatesSkipBlanksAndIdeographicSpaces) {
     EXPECT_NEAR(ReadUpdateDate("2003/04/01 10:20:30"), EncodeDateTime(2003, 4, 1, 10, 20, 30), 1e-6);
     // Full-width space (cp932 81 40) between date and time, blanks before.
-    EXPECT_NEAR(ReadUpdateDate("  2003-4-1\x81\x40" "7:05:09"), EncodeDateTime(2003, 4, 1, 7, 5, 9), 1e-6);
+    EXPECT_NEAR(ReadUpdateDate("  2003-4-1\x81\x40"
+                               "7:05:09"),
+                EncodeDateTime(2003, 4, 1, 7, 5, 9), 1e-6);
     // A double-byte separator is one token.
-    EXPECT_NEAR(ReadUpdateDate("2003\x94\x4e" "4\x8c\x8e" "1\x93\xfa"), EncodeDateTime(2003, 4, 1), 1e-6);
+    EXPECT_NEAR(ReadUpdateDate("2003\x94\x4e"
+                               "4\x8c\x8e"
+                               "1\x93\xfa"),
+                EncodeDateTime(2003, 4, 1), 1e-6);
     EXPECT_EQ(ReadUpdateDate("2003/13/01"), 0);
     EXPECT_EQ(ReadUpdateDate("2003/04/01 25:00:00"), 0);
     EXPECT_EQ(ReadUpdateDate("99999999999/1/1"), 0);
@@ -50,8 +55,7 @@ TEST(UpdaterInfo, DatesSkipBlanksAndIdeographicSpaces) {
 }
 
 TEST(UpdaterInfo, CommaTextQuotesAndSeparators) {
-    EXPECT_EQ(SplitCommaText("12,2003/04/01 10:20:30"),
-              QStringList({"12", "2003/04/01", "10:20:30"}));
+    EXPECT_EQ(SplitCommaText("12,2003/04/01 10:20:30"), QStringList({"12", "2003/04/01", "10:20:30"}));
     EXPECT_EQ(SplitCommaText("  12 , \"a, \"\"b\"\" c\" ,x"), QStringList({"12", "a, \"b\" c", "x"}));
     EXPECT_EQ(SplitCommaText("1,"), QStringList({"1", ""}));
     EXPECT_EQ(SplitCommaText("\"open"), QStringList({"open"}));
@@ -65,8 +69,14 @@ TEST(UpdaterInfo, UpdateAddressPercentAndDisplay) {
     const struct {
         int64_t received, total;
         int percent;
-    } percents[] = {{1, 0, 0}, {5, -1, 0}, {1, 3, 33}, {2, 3, 67}, {3, 3, 100}, {0, 3, 0},
-                    {int64_t(3) << 31, int64_t(6) << 31, 50}, {int64_t(1) << 62, (int64_t(1) << 62) + 1, 100}};
+    } percents[] = {{1, 0, 0},
+                    {5, -1, 0},
+                    {1, 3, 33},
+                    {2, 3, 67},
+                    {3, 3, 100},
+                    {0, 3, 0},
+                    {int64_t(3) << 31, int64_t(6) << 31, 50},
+                    {int64_t(1) << 62, (int64_t(1) << 62) + 1, 100}};
     for (const auto& p : percents)
         EXPECT_EQ(BytesPercent(p.received, p.total), p.percent) << p.received << "/" << p.total;
 
@@ -80,7 +90,7 @@ TEST(UpdaterInfo, UpdateAddressPercentAndDisplay) {
 TEST(UpdaterInfo, ScrambleUndoesItselfAndNeverWritesZero) {
     // "Br" matches the key's first two characters.
     for (const QByteArray& text : {QByteArray(), QByteArray("secret"), QByteArray("Brx"),
-                                  QByteArray("a much longer password than the key itself")}) {
+                                   QByteArray("a much longer password than the key itself")}) {
         const QByteArray scrambled = ScrambleText(text);
         EXPECT_EQ(scrambled.size(), text.size());
         EXPECT_FALSE(scrambled.contains('\0'));
