@@ -75,9 +75,11 @@ TCatalogueUpdate::~TCatalogueUpdate() {
     RemoveFile(FPrepared);
 }
 
-void TCatalogueUpdate::Tell(const QString& text) const {
+void IUpdateQuestions::Failed(const QString& text) {
     if (TAppFrame* frame = AppFrame()) frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, text);
 }
+
+void TCatalogueUpdate::Tell(const QString& text) const { FQuestions.Failed(text); }
 
 void TCatalogueUpdate::Abort() {
     FAborted = true;
@@ -88,6 +90,7 @@ bool TCatalogueUpdate::FetchInfo() {
     if (FBusy) return false;
     FBusy = true;
     FAborted = false;
+    FDownloaded = false;
     const auto done = qScopeGuard([this] { FBusy = false; });
     // The info's own fetch shows no byte progress: the download events stay quiet.
     THTTPDownload& http = FDownload.Download();

@@ -40,6 +40,9 @@ public:
     virtual void MergeProgress(int done, int total) = 0;
     // "用紙情報を更新します。よろしいですか？" before a picked file is merged.
     virtual bool ConfirmFileUpdate() = 0;
+    // The one message of a failed step: the frame's message box unless the
+    // window first shows where the update stopped.
+    virtual void Failed(const QString& text);
 };
 
 class TCatalogueUpdate {

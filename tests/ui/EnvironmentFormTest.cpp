@@ -431,15 +431,15 @@ TEST_F(EnvironmentFormTest, TheProxyPageProposesTheDesktopsProxyAndScramblesTheP
         Find<QCheckBox>(form, "cbProxyUseAccount")->setChecked(true);
         EXPECT_TRUE(Find<QLineEdit>(form, "edtProxyPassword")->isEnabled());
         Find<QLineEdit>(form, "edtProxyAccount")->setText(QStringLiteral("kato"));
-        Find<QLineEdit>(form, "edtProxyPassword")->setText(QStringLiteral("Brx-secret"));
+        Find<QLineEdit>(form, "edtProxyPassword")->setText(QStringLiteral("Hrk sécret"));
         form.accept();
     }
     EXPECT_FALSE(FFrame->ReadBool(QStringLiteral("ProxyUse"), true));
     EXPECT_EQ(String(QStringLiteral("ProxyAddress")), QStringLiteral("proxy.lan"));
     EXPECT_EQ(String(QStringLiteral("ProxyPort")), QStringLiteral("3128"));
-    EXPECT_EQ(String(QStringLiteral("ProxyPassword")), ScrambleText(QStringLiteral("Brx-secret")));
+    EXPECT_EQ(String(QStringLiteral("ProxyPassword")), ScrambleText(QStringLiteral("Hrk sécret")));
     TfrmEnvironment reopened(*FFrame, nullptr, [] { return std::optional<TProxyAddress>(); });
-    EXPECT_EQ(Find<QLineEdit>(reopened, "edtProxyPassword")->text(), QStringLiteral("Brx-secret"));
+    EXPECT_EQ(Find<QLineEdit>(reopened, "edtProxyPassword")->text(), QStringLiteral("Hrk sécret"));
     EXPECT_EQ(Find<QLineEdit>(reopened, "edtProxyPassword")->echoMode(), QLineEdit::Password);
 }
 

@@ -84,7 +84,8 @@ TEST_F(UpdatePaperFormTest, FetchesShowsAndMergesTheUpdate) {
     EXPECT_EQ(connect->text(), QStringLiteral("更新"));
     EXPECT_TRUE(connect->isEnabled());
     EXPECT_EQ(Find<QLabel>(form, "lblLatestNo")->text(), QStringLiteral("最新のパターン番号：0009"));
-    EXPECT_EQ(Find<QLabel>(form, "lblLatestDate")->text(), QStringLiteral("最新のファイル日付：2026年12月1日"));
+    EXPECT_EQ(Find<QLabel>(form, "lblLatestDate")->text(),
+              QStringLiteral("最新のファイル日付：2026年12月1日"));
 
     form.Connect();
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -131,7 +132,8 @@ TEST_F(UpdatePaperFormTest, UpdatesFromAPickedFile) {
     EXPECT_FALSE(update->isEnabled());
     form.Browse();
     ASSERT_EQ(dialogs.Asked.size(), 1u);
-    EXPECT_EQ(dialogs.Asked[0].Filter, QStringLiteral("用紙情報更新ファイル(*.ppz)|*.ppz|すべてのファイル(*.*)|*.*"));
+    EXPECT_EQ(dialogs.Asked[0].Filter,
+              QStringLiteral("用紙情報更新ファイル(*.ppz)|*.ppz|すべてのファイル(*.*)|*.*"));
     EXPECT_EQ(Find<QLineEdit>(form, "edtUpdateFile")->text(), file);
     EXPECT_EQ(Find<QLabel>(form, "lblFileNo")->text(), QStringLiteral("更新ファイルのパターン番号：0009"));
     EXPECT_TRUE(update->isEnabled());
@@ -150,7 +152,8 @@ TEST_F(UpdatePaperFormTest, TheAddressWindowStartsFromTheBuiltInAddress) {
     EXPECT_TRUE(BuiltInUpdaterUrl().endsWith(QStringLiteral("/updater/vellumb4/ppr/vellum4.vup")));
     form.UrlEdit()->setText(QStringLiteral("http://example.jp/u/v.vup"));
     form.accept();
-    EXPECT_EQ(FFrame->ReadString(QStringLiteral("PPRUpdaterURL"), {}), QStringLiteral("http://example.jp/u/v.vup"));
+    EXPECT_EQ(FFrame->ReadString(QStringLiteral("PPRUpdaterURL"), {}),
+              QStringLiteral("http://example.jp/u/v.vup"));
 }
 
 } // namespace

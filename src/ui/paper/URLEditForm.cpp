@@ -30,7 +30,8 @@ TfrmURLEdit::TfrmURLEdit(QWidget* parent) : QDialog(parent), FUrl(new QLineEdit(
 }
 
 void TfrmURLEdit::accept() {
-    if (TAppFrame* frame = AppFrame()) frame->WriteString(QStringLiteral("PPRUpdaterURL"), FUrl->text().trimmed());
+    if (TAppFrame* frame = AppFrame())
+        frame->WriteString(QStringLiteral("PPRUpdaterURL"), FUrl->text().trimmed());
     QDialog::accept();
 }
 

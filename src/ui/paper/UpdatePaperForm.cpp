@@ -127,7 +127,8 @@ QWidget* TfrmUpdatePaper::MakeInternetPage() {
     layout->addWidget(FPages);
 
     Page(QStringLiteral("QueryConnect"), QStringLiteral("インターネットに接続してよろしいですか？"));
-    Page(QStringLiteral("DisableConnect"), QStringLiteral("現在の環境では、インターネットに接続できません。"));
+    Page(QStringLiteral("DisableConnect"),
+         QStringLiteral("現在の環境では、インターネットに接続できません。"));
     Page(QStringLiteral("ConnectionFailure"), QStringLiteral("アップデートファイルの取得に失敗しました"));
     Page(QStringLiteral("Connecting"), QStringLiteral("更新情報を取得中..."));
 
@@ -138,7 +139,8 @@ QWidget* TfrmUpdatePaper::MakeInternetPage() {
     FCurrentDate[0] = Label(QString(), query, "lblCurrentDate");
     FLatestNo = Label(QString(), query, "lblLatestNo");
     FLatestDate = Label(QString(), query, "lblLatestDate");
-    for (QLabel* label : {FCurrentNo[0], FCurrentDate[0], FLatestNo, FLatestDate}) queryLayout->addWidget(label);
+    for (QLabel* label : {FCurrentNo[0], FCurrentDate[0], FLatestNo, FLatestDate})
+        queryLayout->addWidget(label);
 
     QWidget* downloading = Page(QStringLiteral("DownLoading"), QStringLiteral("インターネットに接続中..."));
     auto* downLayout = static_cast<QVBoxLayout*>(downloading->layout());
@@ -160,7 +162,8 @@ QWidget* TfrmUpdatePaper::MakeInternetPage() {
     QWidget* finish = Page(QStringLiteral("Finish"), QStringLiteral("更新の途中でエラーが発生しました"));
     FFinishText = finish->findChild<QLabel*>(QStringLiteral("lblFinish"));
 
-    for (int i = 0; i < FPages->count(); ++i) static_cast<QVBoxLayout*>(FPages->widget(i)->layout())->addStretch();
+    for (int i = 0; i < FPages->count(); ++i)
+        static_cast<QVBoxLayout*>(FPages->widget(i)->layout())->addStretch();
     return byInternet;
 }
 
@@ -257,11 +260,13 @@ void TfrmUpdatePaper::Fetch() {
         return;
     }
     const bool offered = FUpdate->UpdateOffered();
-    FQueryText->setText(offered ? QStringLiteral("更新しますか？") : QStringLiteral("新しい更新情報はありません"));
+    FQueryText->setText(offered ? QStringLiteral("更新しますか？")
+                                : QStringLiteral("新しい更新情報はありません"));
     FLatestNo->setVisible(offered);
     FLatestDate->setVisible(offered);
     if (offered) {
-        FLatestNo->setText(QStringLiteral("最新のパターン番号：%1").arg(PatternNumberText(download.Version())));
+        FLatestNo->setText(
+            QStringLiteral("最新のパターン番号：%1").arg(PatternNumberText(download.Version())));
         FLatestDate->setText(QStringLiteral("最新のファイル日付：%1").arg(UpdateDateText(download.Date())));
     }
     ShowPage(QStringLiteral("QueryUpdate"));
@@ -311,7 +316,8 @@ void TfrmUpdatePaper::Browse() {
     FManualUpdate->setEnabled(ready);
     if (!ready) return;
     FFileNo->setText(QStringLiteral("更新ファイルのパターン番号：%1").arg(PatternNumberText(stamp.PPRNo())));
-    FFileDate->setText(QStringLiteral("更新ファイルのファイル日付：%1").arg(UpdateDateText(stamp.LastUpdate())));
+    FFileDate->setText(
+        QStringLiteral("更新ファイルのファイル日付：%1").arg(UpdateDateText(stamp.LastUpdate())));
 }
 
 void TfrmUpdatePaper::UpdateFromFile() {
@@ -327,7 +333,8 @@ void TfrmUpdatePaper::UpdateFromFile() {
 
 void TfrmUpdatePaper::AskAbort() {
     TAppFrame* frame = AppFrame();
-    if (frame && frame->MessageBox(QStringLiteral("中断しますか？"), mbOK | mbCancel, mbOK, mbCancel) != mrOk) return;
+    if (frame && frame->MessageBox(QStringLiteral("中断しますか？"), mbOK | mbCancel, mbOK, mbCancel) != mrOk)
+        return;
     FUpdate->Abort();
 }
 
@@ -354,6 +361,18 @@ void TfrmUpdatePaper::MergeProgress(int done, int total) {
     QProgressBar* bar = FPaths->currentIndex() == 0 ? FMergeBar : FFileBar;
     bar->setRange(0, std::max(total, 1));
     bar->setValue(done);
+}
+
+void TfrmUpdatePaper::Failed(const QString& text) {
+    if (FPaths->currentIndex() == 0) {
+        if (FUpdate->Downloaded()) {
+            FFinishText->setText(QStringLiteral("更新の途中でエラーが発生しました"));
+            ShowPage(QStringLiteral("Finish"));
+        } else {
+            ShowPage(QStringLiteral("ConnectionFailure"));
+        }
+    }
+    IUpdateQuestions::Failed(text);
 }
 
 bool TfrmUpdatePaper::ConfirmFileUpdate() {

@@ -47,6 +47,7 @@ private:
     void MergeStarting() override;
     void MergeProgress(int done, int total) override;
     bool ConfirmFileUpdate() override;
+    void Failed(const QString& text) override;
 
     QWidget* MakeInternetPage();
     QWidget* MakeManualPage();

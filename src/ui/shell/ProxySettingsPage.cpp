@@ -60,8 +60,8 @@ TProxySettingsPage::TProxySettingsPage(TDetect detect, QWidget* parent)
     form->addRow(addressLabel, addressRow);
     boxLayout->addLayout(form);
 
-    FUseAccount =
-        Named(new QCheckBox(QStringLiteral("アカウント名とパスワードを使用する(&U)"), box), "cbProxyUseAccount");
+    FUseAccount = Named(new QCheckBox(QStringLiteral("アカウント名とパスワードを使用する(&U)"), box),
+                        "cbProxyUseAccount");
     auto* accountIndent = new QVBoxLayout;
     accountIndent->setContentsMargins(20, 0, 0, 0);
     accountIndent->addWidget(FUseAccount);
@@ -88,8 +88,8 @@ TProxySettingsPage::TProxySettingsPage(TDetect detect, QWidget* parent)
 void TProxySettingsPage::UpdateControls() {
     const bool proxy = FUseProxy->isChecked();
     const bool account = proxy && FUseAccount->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(FAddress), static_cast<QWidget*>(FPort),
-                       static_cast<QWidget*>(FUseAccount)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(FAddress), static_cast<QWidget*>(FPort), static_cast<QWidget*>(FUseAccount)})
         w->setEnabled(proxy);
     FAccount->setEnabled(account);
     FPassword->setEnabled(account);
@@ -119,8 +119,8 @@ void TProxySettingsPage::Read(TAppFrame& frame) {
 
 void TProxySettingsPage::Write(TAppFrame& frame) const {
     frame.WriteBool(kProxyUse, FNoProxy->isChecked());
-    const bool untouchedProposal = FProposed && FNoProxy->isChecked() && FAddress->text() == FProposedAddress &&
-                                   FPort->text() == FProposedPort;
+    const bool untouchedProposal = FProposed && FNoProxy->isChecked() &&
+                                   FAddress->text() == FProposedAddress && FPort->text() == FProposedPort;
     if (!untouchedProposal) {
         frame.WriteString(kProxyAddress, FAddress->text().trimmed());
         frame.WriteString(kProxyPort, FPort->text().trimmed());
