@@ -260,16 +260,15 @@ void THTTPDownload::Finish(QNetworkReply& reply) {
     }
     if (FReason.isEmpty()) {
         const QNetworkReply::NetworkError error = reply.error();
-        if (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError)
-            FReason = NetworkReason(error, reply.errorString());
-        else if (error == QNetworkReply::OperationCanceledError)
+        const bool redirectFailed =
+            error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
+        const bool statusFailed = status != 0 && (status < 200 || status >= 300);
+        if (error == QNetworkReply::OperationCanceledError)
             FReason = NetworkReason(QNetworkReply::TimeoutError, QString()); // only the time-out cancels
-        else if (error != QNetworkReply::NoError && (status < 200 || status >= 300) && status != 0)
+        else if (statusFailed && !redirectFailed)
             FReason = QStringLiteral("サーバーがエラー %1 を返しました").arg(status);
         else if (error != QNetworkReply::NoError)
             FReason = NetworkReason(error, reply.errorString());
-        else if (status < 200 || status >= 300)
-            FReason = QStringLiteral("サーバーがエラー %1 を返しました").arg(status);
         else if (FBytesTotal > 0 && FBytesReceived < FBytesTotal)
             FReason = QStringLiteral("受信したデータが途中で切れています（%1/%2バイト）")
                           .arg(FBytesReceived)
