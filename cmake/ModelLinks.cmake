@@ -4,7 +4,7 @@
 # also asks ldd what the model-only programs load.
 
 set(VELLUM_MODEL_LIBRARIES vellum_base vellum_platform vellum_appframe vellum_core vellum_imaging vellum_imagepacks
-    vellum_paper vellum_profile vellum_render vellum_editing vellum_document vellum_objects vellum_print
+    vellum_paper vellum_update vellum_profile vellum_render vellum_editing vellum_document vellum_objects vellum_print
     vellum_commands vellum_batchtool vellum_batchdocs vellum_batchprint vellum_startup)
 # The window libraries: listed with their closures too, and like the model
 # checked for cycles, but free to use widgets.

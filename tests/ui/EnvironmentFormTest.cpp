@@ -4,9 +4,12 @@
 #include "appframe/HistoryManager.h"
 #include "platform/RegistryStore.h"
 #include "ui/widgets/HintSwitch.h"
+#include "update/HTTPDownload.h"
+#include "update/UpdaterInfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFile>
 #include <QHelpEvent>
@@ -139,12 +142,13 @@ TEST_F(EnvironmentFormTest, OpensWithTheStoredSettings) {
     }
 }
 
-TEST_F(EnvironmentFormTest, HasTheTwoPages) {
+TEST_F(EnvironmentFormTest, HasTheThreePages) {
     TfrmEnvironment form(*FFrame);
     auto* tabs = Find<QTabWidget>(form, "pcEnvironment");
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("環境設定"));
-    EXPECT_EQ(tabs->tabText(1), QStringLiteral("キャッシュ設定"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("インターネット設定"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("キャッシュ設定"));
     EXPECT_TRUE(Find<QLabel>(form, "lblCacheAbout")
                     ->text()
                     .contains(QStringLiteral("次回から高速に表示する機能です。")));
@@ -404,6 +408,57 @@ TEST_F(EnvironmentFormTest, HintSwitchStopsToolTipsOfTheProgram) {
     THintSwitch::Apply(true);
     ask();
     EXPECT_EQ(widget.ToolTips, 1);
+}
+
+TEST_F(EnvironmentFormTest, TheProxyPageProposesTheDesktopsProxyAndScramblesThePassword) {
+    const auto proposal = [] {
+        return std::optional<TProxyAddress>(TProxyAddress{QStringLiteral("proxy.lan"), 3128});
+    };
+    {
+        // Nothing stored: the proposal is shown, and not stored while unused and untouched.
+        TfrmEnvironment form(*FFrame, nullptr, proposal);
+        EXPECT_TRUE(Find<QRadioButton>(form, "rbNoProxy")->isChecked());
+        EXPECT_EQ(Find<QLineEdit>(form, "edtProxyAddress")->text(), QStringLiteral("proxy.lan"));
+        EXPECT_EQ(Find<QLineEdit>(form, "edtProxyPort")->text(), QStringLiteral("3128"));
+        EXPECT_FALSE(Find<QLineEdit>(form, "edtProxyAddress")->isEnabled());
+        form.accept();
+        EXPECT_FALSE(String(QStringLiteral("ProxyAddress")).has_value());
+        EXPECT_TRUE(FFrame->ReadBool(QStringLiteral("ProxyUse"), false));
+    }
+    {
+        TfrmEnvironment form(*FFrame, nullptr, proposal);
+        Check(form, "rbUseProxy");
+        Find<QCheckBox>(form, "cbProxyUseAccount")->setChecked(true);
+        EXPECT_TRUE(Find<QLineEdit>(form, "edtProxyPassword")->isEnabled());
+        Find<QLineEdit>(form, "edtProxyAccount")->setText(QStringLiteral("kato"));
+        Find<QLineEdit>(form, "edtProxyPassword")->setText(QStringLiteral("Hrk sécret"));
+        form.accept();
+    }
+    EXPECT_FALSE(FFrame->ReadBool(QStringLiteral("ProxyUse"), true));
+    EXPECT_EQ(String(QStringLiteral("ProxyAddress")), QStringLiteral("proxy.lan"));
+    EXPECT_EQ(String(QStringLiteral("ProxyPort")), QStringLiteral("3128"));
+    EXPECT_EQ(String(QStringLiteral("ProxyPassword")), ScrambleText(QStringLiteral("Hrk sécret")));
+    TfrmEnvironment reopened(*FFrame, nullptr, [] { return std::optional<TProxyAddress>(); });
+    EXPECT_EQ(Find<QLineEdit>(reopened, "edtProxyPassword")->text(), QStringLiteral("Hrk sécret"));
+    EXPECT_EQ(Find<QLineEdit>(reopened, "edtProxyPassword")->echoMode(), QLineEdit::Password);
+}
+
+TEST(ProxyText, HostAndPort) {
+    const struct {
+        const char* text;
+        const char* host;
+        int port;
+    } cases[] = {{"http=proxy.lan:8080 https=x:1", "proxy.lan", 8080},
+                 {"proxy.lan", "proxy.lan", 80},
+                 {"proxy.lan:abc", "proxy.lan", 80},
+                 {"http://proxy.lan:3128/", "proxy.lan", 3128}};
+    for (const auto& c : cases) {
+        const auto address = ParseProxyText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(address.has_value()) << c.text;
+        EXPECT_EQ(address->Host, QString::fromLatin1(c.host));
+        EXPECT_EQ(address->Port, c.port);
+    }
+    EXPECT_FALSE(ParseProxyText(QString()).has_value());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "appgui/MessageForm.h"
 #include "base/Exceptions.h"
 #include "platform/RegistryStore.h"
+#include "ui/shell/ProxySettingsPage.h"
 #include "ui/widgets/HintSwitch.h"
 #include "ui/widgets/QtFileDialogs.h"
 
@@ -58,7 +59,7 @@ QRadioButton* MakeRadio(const QString& caption, const char* name, QWidget* paren
 
 } // namespace
 
-TfrmEnvironment::TfrmEnvironment(TAppFrame& frame, QWidget* parent)
+TfrmEnvironment::TfrmEnvironment(TAppFrame& frame, QWidget* parent, TDetectProxy detectProxy)
     : QDialog(parent), FFrame(frame), FPathHistory(std::make_unique<THistoryManager>()) {
     setObjectName(QStringLiteral("frmEnvironment"));
     setWindowTitle(QStringLiteral("環境設定"));
@@ -70,6 +71,8 @@ TfrmEnvironment::TfrmEnvironment(TAppFrame& frame, QWidget* parent)
     FTabs = new QTabWidget(this);
     FTabs->setObjectName(QStringLiteral("pcEnvironment"));
     FTabs->addTab(MakeEnvironmentPage(), QStringLiteral("環境設定"));
+    FProxyPage = new TProxySettingsPage(std::move(detectProxy));
+    FTabs->addTab(FProxyPage, QStringLiteral("インターネット設定"));
     FTabs->addTab(MakeCachePage(), QStringLiteral("キャッシュ設定"));
 
     auto* buttons = new QDialogButtonBox(this);
@@ -251,6 +254,7 @@ void TfrmEnvironment::ReadSettings() {
     (limit == 0 ? FCacheUnlimited : FCacheLimited)->setChecked(true);
     FCacheLimit->setText(limit == 0 ? QString() : QString::number(limit));
 
+    FProxyPage->Read(FFrame);
     UpdateControls();
     UpdateBandingNote();
 }
@@ -273,6 +277,7 @@ void TfrmEnvironment::WriteSettings() {
 
         FFrame.WriteBool(kDefaultShowHint, FShowHint->isChecked());
         FFrame.WriteInteger(kBanding, std::max(FBanding->checkedId(), 0));
+        FProxyPage->Write(FFrame);
         FFrame.WriteBool(kCacheEnabl, FCacheOn->isChecked());
         if (FCacheUnlimited->isChecked()) {
             FFrame.WriteInteger(kCacheLimit, 0);

@@ -1,12 +1,13 @@
 #pragma once
 // The environment settings dialog ("環境設定"): where the data medium is
-// looked for, tool tips, the print mode and the thumbnail cache. Values are
+// looked for, tool tips, the print mode, the proxy and the thumbnail cache. Values are
 // read when the dialog opens and written only by OK.
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QLabel;
@@ -22,13 +23,18 @@ namespace vellum {
 class TAppFrame;
 class THistoryManager;
 class THistoryMenu;
+class TProxySettingsPage;
+struct TProxyAddress;
 
 class TfrmEnvironment : public QDialog {
 public:
     // Asked for a folder by "参照(&R)..."; empty means cancelled.
     using TOnChooseFolder = std::function<QString(const QString& title, const QString& startFolder)>;
 
-    explicit TfrmEnvironment(TAppFrame& frame, QWidget* parent = nullptr);
+    // Proposes the desktop's proxy on the internet page; the system's when empty.
+    using TDetectProxy = std::function<std::optional<TProxyAddress>()>;
+
+    explicit TfrmEnvironment(TAppFrame& frame, QWidget* parent = nullptr, TDetectProxy detectProxy = {});
     ~TfrmEnvironment() override;
 
     // Empties the thumbnail cache; "クリア" is disabled while none is set.
@@ -57,6 +63,7 @@ private:
     TOnChooseFolder FOnChooseFolder;
 
     QTabWidget* FTabs = nullptr;
+    TProxySettingsPage* FProxyPage = nullptr;
     QRadioButton* FAutoSearch = nullptr;
     QRadioButton* FSpecifyPath = nullptr;
     QWidget* FPathRow = nullptr;

@@ -39,6 +39,8 @@
 #include "ui/editor/DrawSiteView.h"
 #include "ui/editor/LayoutForm.h"
 #include "ui/paper/PaperSelectForm.h"
+#include "ui/paper/URLEditForm.h"
+#include "ui/paper/UpdatePaperForm.h"
 #include "ui/print/PrintDialogs.h"
 #include "ui/print/QtPrinterSystem.h"
 #include "ui/profile/ProfileDialogs.h"
@@ -68,7 +70,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -282,7 +283,7 @@ void TfrmMain::CreateActions() {
     QAction* advanced = AddAction("actAdvancedPaper", QStringLiteral("用紙選択機能の拡張"));
     advanced->setCheckable(true);
     on(advanced, [this, advanced] { FAdvancedPaper = advanced->isChecked(); });
-    AddAction("actUpdatePaper", QStringLiteral("用紙情報の自動更新(&U)..."));
+    on(AddAction("actUpdatePaper", QStringLiteral("用紙情報の自動更新(&U)...")), [this] { UpdatePaper(); });
     on(AddAction("actAdvancedURL", QStringLiteral("アップデートURLの変更")), [this] { EditUpdateUrl(); });
     on(AddAction("actImportCSV", QStringLiteral("プロフィールデータの入力(&V)...")), [this] {
         CommitEdits();
@@ -320,7 +321,7 @@ void TfrmMain::CreateActions() {
         on(a, [this, separately] { ChangeDesign(separately); });
     }
     // Commands whose subsystems come later stay visible but disabled.
-    for (const char* later : {"actUpdatePaper", "actPaperInfoToPrinter"})
+    for (const char* later : {"actPaperInfoToPrinter"})
         Action(QString::fromLatin1(later))->setEnabled(false);
 }
 
@@ -845,14 +846,17 @@ void TfrmMain::ComponentViewer() {
 }
 
 void TfrmMain::EditUpdateUrl() {
-    TAppFrame* frame = AppFrame();
-    if (!frame) return;
-    bool ok = false;
-    const QString url =
-        QInputDialog::getText(this, QStringLiteral("アップデートURLの変更"), QStringLiteral("URL:"),
-                              QLineEdit::Normal,
-                              frame->ReadString(QStringLiteral("PPRUpdaterURL"), QString()), &ok);
-    if (ok) frame->WriteString(QStringLiteral("PPRUpdaterURL"), url);
+    TfrmURLEdit dialog(this);
+    dialog.exec();
+}
+
+void TfrmMain::UpdatePaper() {
+    auto* catalogue = dynamic_cast<TPapersV2*>(FSession->Catalogue());
+    if (!catalogue) return;
+    TfrmUpdatePaper dialog(*catalogue, FDialogs, this);
+    dialog.exec();
+    // An update may bring other printer rules.
+    *FPrinterSetting = TPaperPrintSetting::FromCatalogue(*catalogue);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -111,6 +111,7 @@ private:
     void Environment();
     void ComponentViewer();
     void EditUpdateUrl();
+    void UpdatePaper();
     // True when the hosted view took the key.
     bool ForwardKey(QKeyEvent* event);
     void ChangeOrientation(bool landscape);
