@@ -251,6 +251,7 @@ void TfrmLayout::CreateCommands() {
     });
     AddCommand("actTwain", QStringLiteral("TWAIN取り込み(&T)..."), {});
     AddKindCommand("actJANCode", QStringLiteral("JANコード(&J)..."), QStringLiteral("TLOJANCode"));
+    AddKindCommand("actQRCode", QStringLiteral("QRコード(&Q)..."), QStringLiteral("TLOQRCode"));
     AddKindCommand("actBackground", QStringLiteral("背景柄(&B)..."), QStringLiteral("TLOBackImage"));
     AddKindCommand("actDecoLine", QStringLiteral("飾り罫線(&D)..."), QStringLiteral("TLODecoLine"));
     AddCommand("actDecoString", QStringLiteral("文字列の分割"), [this] { SplitTexts(); });
@@ -354,7 +355,7 @@ void TfrmLayout::CreatePalette() {
           std::pair{"円弧", "actArc"}, std::pair{"四角", "actRect"}, std::pair{"円", "actCircle"},
           std::pair{"背景柄", "actBackground"}, std::pair{"写真", "actImageFile"},
           std::pair{"ﾌﾟﾛﾌｨｰﾙ", "actProfile"}, std::pair{"シェード", "actAlphaMask"},
-          std::pair{"ロゴ", "actLogo"}}) {
+          std::pair{"ロゴ", "actLogo"}, std::pair{"QR", "actQRCode"}}) {
         QAction* command = Action(QString::fromLatin1(target));
         QAction* tool = palette->addAction(QString::fromUtf8(caption));
         tool->setObjectName(QStringLiteral("tool") + QString::fromLatin1(target).mid(3));
@@ -401,6 +402,7 @@ void TfrmLayout::AddInsertCommands(QMenu& menu) const {
                              "actProfileFace",
                              "actProfileMark",
                              "actJANCode",
+                             "actQRCode",
                              "actLogo",
                              "",
                              "actDecoString",
