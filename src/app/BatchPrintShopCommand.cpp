@@ -46,7 +46,8 @@ int ExportPdf(const QStringList& args, QTextStream& out, QTextStream&) {
     if (files.size() != 1 || pdf.isEmpty()) Usage();
     if (QFileInfo(pdf).suffix().toLower() != QLatin1String("pdf"))
         throw Exception(Format(QStringLiteral("出力ファイル %s の拡張子は .pdf にしてください"), pdf));
-    if (!QFileInfo(files[0]).isFile()) throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), files[0]));
+    if (!QFileInfo(files[0]).isFile())
+        throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), files[0]));
     TPrintShopOptions options;
     if (!bleedText.isEmpty()) {
         bool ok = false;
@@ -73,9 +74,11 @@ int ExportPdf(const QStringList& args, QTextStream& out, QTextStream&) {
         try {
             db.Open();
         } catch (const Exception& e) {
-            throw Exception(Format(QStringLiteral("プロフィールファイル %s を開けません: %s"), database, e.Message()));
+            throw Exception(
+                Format(QStringLiteral("プロフィールファイル %s を開けません: %s"), database, e.Message()));
         }
-        if (db.Count() == 0) throw Exception(Format(QStringLiteral("%s にプロフィールがありません"), database));
+        if (db.Count() == 0)
+            throw Exception(Format(QStringLiteral("%s にプロフィールがありません"), database));
         options.ProfileCount = db.Count();
         options.ApplyProfile = [&db](const TDOList& objects, int i) { ApplyDatabaseProfile(db, i, objects); };
     }
@@ -90,8 +93,9 @@ int ExportPdf(const QStringList& args, QTextStream& out, QTextStream&) {
 
 void AddPrintShopCommand(TBatchTool& tool) {
     tool.AddCommand(QStringLiteral("export-pdf"), kSynopsis,
-                    QStringLiteral("シート N (1〜) の印刷所入稿用PDFを書き出します: カード (差し込みではプロフィール) "
-                                   "ごとに仕上がりサイズと塗り足しのページ、トンボ付き"),
+                    QStringLiteral(
+                        "シート N (1〜) の印刷所入稿用PDFを書き出します: カード (差し込みではプロフィール) "
+                        "ごとに仕上がりサイズと塗り足しのページ、トンボ付き"),
                     ExportPdf);
 }
 

@@ -22,7 +22,9 @@ bool ExportPrintShopPdfCommand(TDocumentSession& session, IFileDialogs& dialogs)
     if (!answer.Accepted || answer.FileName.isEmpty()) return false;
     TAppFrame* frame = AppFrame();
     TPrintShopOptions options;
-    if (frame) options.Bleed = std::clamp(frame->ReadInteger(QStringLiteral("PrintShopBleed"), kDefaultBleed), 0, kMaxBleed);
+    if (frame)
+        options.Bleed =
+            std::clamp(frame->ReadInteger(QStringLiteral("PrintShopBleed"), kDefaultBleed), 0, kMaxBleed);
     try {
         const int pages = ExportPrintShopPdf(session.Document(), answer.FileName, options);
         if (frame)

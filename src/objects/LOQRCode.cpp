@@ -13,8 +13,7 @@ namespace vellum {
 const TClassInfo& TLOQRCode::StaticClass() {
     static const TClassInfo info = TClassInfo::Make<TLOQRCode, TLORectBase>("TLOQRCode", [](auto& b) {
         b.Integer(QStringLiteral("Version"), &TLOQRCode::Version, &TLOQRCode::SetVersion).Stored(true);
-        b.Integer(QStringLiteral("Source"), &TLOQRCode::SourceValue, &TLOQRCode::SetSourceValue)
-            .Stored(true);
+        b.Integer(QStringLiteral("Source"), &TLOQRCode::SourceValue, &TLOQRCode::SetSourceValue).Stored(true);
         b.String(QStringLiteral("Text"), &TLOQRCode::Text, &TLOQRCode::SetText);
         b.Integer(QStringLiteral("URLField"), &TLOQRCode::URLField, &TLOQRCode::SetURLField)
             .Default(int64_t(kDefaultURLField));

@@ -49,8 +49,9 @@ QPainterPath Modules(const TQRMatrix& matrix, int quiet, const E& across, const 
 std::optional<TQRMatrix> EncodeQR(const QByteArray& data, TQRLevel level) {
     if (data.isEmpty()) return std::nullopt;
     const int l = std::clamp(int(level), 0, 3);
-    QRcode* code = QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()),
-                                     0, QRecLevel(QR_ECLEVEL_L + l));
+    QRcode* code =
+        QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()), 0,
+                          QRecLevel(QR_ECLEVEL_L + l));
     if (!code) return std::nullopt;
     const auto release = qScopeGuard([code] { QRcode_free(code); });
     // Versions 1 to 40 only: 21 to 177 modules.

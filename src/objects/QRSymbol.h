@@ -28,7 +28,7 @@ struct TQRMatrix {
 std::optional<TQRMatrix> EncodeQR(const QByteArray& data, TQRLevel level);
 
 struct TQRDrawing {
-    int QuietZone = 4; // light modules on every side
+    int QuietZone = 4;  // light modules on every side
     uint32_t Color = 0; // the dark modules; the light ones are white
     // Printers: every module edge on a whole device pixel where the mapping
     // allows it, the symbol where it is everywhere else. Elsewhere (PDF

@@ -27,7 +27,8 @@ namespace {
 
 constexpr int32_t kTouch = 5; // 0.5 mm
 
-// Corner marks along the trim's edges out to the page's edge, and a cross in the bleed at the middle of each side.
+// Corner marks along the trim's edges out to the page's edge, and a cross in the bleed at the middle of each
+// side.
 void DrawCropMarks(TCanvas& canvas, int32_t width, int32_t height, int32_t bleed) {
     TPen pen;
     pen.Color = clBlack;
@@ -35,7 +36,8 @@ void DrawCropMarks(TCanvas& canvas, int32_t width, int32_t height, int32_t bleed
     canvas.SetPen(pen);
     const int32_t l = bleed, t = bleed, r = bleed + width, b = bleed + height;
     const int32_t pr = r + bleed, pb = b + bleed;
-    for (const auto& [x, y, dx] : {std::tuple{l, t, 0}, std::tuple{r, t, pr}, std::tuple{l, b, 0}, std::tuple{r, b, pr}}) {
+    for (const auto& [x, y, dx] :
+         {std::tuple{l, t, 0}, std::tuple{r, t, pr}, std::tuple{l, b, 0}, std::tuple{r, b, pr}}) {
         canvas.Polyline({{dx, y}, {x, y}});
         canvas.Polyline({{x, y == t ? 0 : pb}, {x, y}});
     }
@@ -60,7 +62,8 @@ void ExtendIntoBleed(const TDOList& objects, const TRect& trim, int32_t bleed) {
             dynamic_cast<TLOQRCode*>(object))
             continue;
         // A turned frame would grow askew.
-        if (const auto* turned = object->Capability<IDORotate>(); turned && turned->GetAngle() % 360 != 0) continue;
+        if (const auto* turned = object->Capability<IDORotate>(); turned && turned->GetAngle() % 360 != 0)
+            continue;
         TRect r = framed->FrameRect();
         if (r.Left <= trim.Left + kTouch) r.Left = std::min(r.Left, trim.Left - bleed);
         if (r.Top <= trim.Top + kTouch) r.Top = std::min(r.Top, trim.Top - bleed);
@@ -72,7 +75,8 @@ void ExtendIntoBleed(const TDOList& objects, const TRect& trim, int32_t bleed) {
 
 int ExportPrintShopPdf(TLabelData& document, const QString& fileName, const TPrintShopOptions& options) {
     const TPaperInfo* paper = document.Paper();
-    if (!paper) throw Exception(Format(QStringLiteral("%s: 用紙が選ばれていないため出力できません"), fileName));
+    if (!paper)
+        throw Exception(Format(QStringLiteral("%s: 用紙が選ばれていないため出力できません"), fileName));
     const int32_t bleed = std::clamp(options.Bleed, 0, kMaxBleed);
     // The pages: every card with a design of its own, or the one design once or once a profile.
     std::vector<int> cards;
@@ -124,7 +128,8 @@ int ExportPrintShopPdf(TLabelData& document, const QString& fileName, const TPri
         canvas.RestoreDC(saved);
         ++pages;
     }
-    if (pages == 0) throw Exception(Format(QStringLiteral("%s: 出力するカードに何も配置されていません"), fileName));
+    if (pages == 0)
+        throw Exception(Format(QStringLiteral("%s: 出力するカードに何も配置されていません"), fileName));
     target.End();
     return pages;
 }

@@ -16,13 +16,17 @@ namespace vellum {
 QByteArray ReadVCardFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(Format(QStringLiteral("vCardファイル %s を開けません: %s"), fileName, file.errorString()));
+        throw Exception(Format(QStringLiteral("vCardファイル %s を開けません: %s"), fileName,
+                               file.exists() ? QStringLiteral("読み取りが許可されていません")
+                                             : QStringLiteral("ファイルが見つかりません")));
     if (file.size() > kMaxVCardFileSize)
         throw Exception(Format(QStringLiteral("vCardファイル %s は大きすぎます (%d MB まで)"), fileName,
                                int(kMaxVCardFileSize / (1024 * 1024))));
     const QByteArray bytes = file.read(kMaxVCardFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw Exception(Format(QStringLiteral("vCardファイル %s を読めません: %s"), fileName, file.errorString()));
+        throw Exception(
+            Format(QStringLiteral("vCardファイル %s を読めません: 読み取り中にエラーが起きました"),
+                   fileName));
     return bytes;
 }
 
@@ -45,9 +49,12 @@ TVCardImportReport ImportVCardProfiles(TProfileDB2& db, const QByteArray& bytes,
             QString refused;
             for (int f = 0; f < p.ValueCount() && refused.isEmpty(); ++f)
                 if (const int bad = cp932::FirstUnencodable(p.GetValue(f)); bad >= 0)
-                    refused = Format(QStringLiteral("%d件目の連絡先（%s）の「%s」にプロフィールに保存できない文字「%s」が"
-                                                    "あります"),
-                                     i + 1, p.GetValue(1), names.value(f), p.GetValue(f).mid(bad, 1));
+                    refused =
+                        Format(QStringLiteral(
+                                   "%d件目の連絡先（%s）の「%s」にプロフィールに保存できない文字「%s」が"
+                                   "あります"),
+                               i + 1, p.GetValue(1), names.value(f),
+                               p.GetValue(f).mid(bad, p.GetValue(f).at(bad).isHighSurrogate() ? 2 : 1));
             if (refused.isEmpty()) {
                 db.Add(p);
                 ++report.Added;
@@ -66,7 +73,8 @@ TVCardImportReport ImportVCardProfiles(TProfileDB2& db, const QByteArray& bytes,
 }
 
 int ExportVCardProfiles(TProfileDB2& db, const QString& fileName, TVCardVersion version,
-                        const std::function<void(int, int)>& progress, const std::function<bool()>& cancelled) {
+                        const std::function<void(int, int)>& progress,
+                        const std::function<bool()>& cancelled) {
     QByteArray out;
     TProfileInfo2 profile;
     const int total = db.Count();

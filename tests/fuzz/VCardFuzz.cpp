@@ -9,12 +9,14 @@
 using namespace vellum;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const TVCardReadResult read = ReadVCards(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const TVCardReadResult read =
+        ReadVCards(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (const auto& profile : read.Profiles) {
         const TVCardReadResult once = ReadVCards(ProfileToVCard(*profile));
         if (once.Profiles.size() != 1) std::abort();
         const TVCardReadResult twice = ReadVCards(ProfileToVCard(*once.Profiles[0]));
-        if (twice.Profiles.size() != 1 || twice.Profiles[0]->Values() != once.Profiles[0]->Values()) std::abort();
+        if (twice.Profiles.size() != 1 || twice.Profiles[0]->Values() != once.Profiles[0]->Values())
+            std::abort();
     }
     return 0;
 }

@@ -126,7 +126,8 @@ TEST_F(QRObjectTest, EachSourceTakesItsContentFromTheProfile) {
     } cases[] = {
         {TQRSource::qsText, "typed $(氏名)", "typed $(氏名)"},
         {TQRSource::qsURLField, "", "https://example.jp/"},
-        {TQRSource::qsMacroText, "$(氏名) / $(会社名) / $(不明) / $(", "山田　太郎 / ベラム株式会社 / $(不明) / $("},
+        {TQRSource::qsMacroText, "$(氏名) / $(会社名) / $(不明) / $(",
+         "山田　太郎 / ベラム株式会社 / $(不明) / $("},
         {TQRSource::qsMeCard, "",
          "MECARD:N:山田,太郎;SOUND:やまだ,たろう;ORG:ベラム株式会社;TITLE:部長;TEL:03-1234-5678;"
          "EMAIL:taro@example.jp;URL:https://example.jp/;;"},

@@ -2,6 +2,7 @@
 // page is the trim plus the bleed on every side, the background reaches the
 // page's edge and the crop marks stand at the trim's corners, read from the
 // page rasterised at 300 dpi.
+#include "print/PrintShopPdf.h"
 #include "../support/TestCatalogue.h"
 #include "core/DOList.h"
 #include "document/DocumentClasses.h"
@@ -9,7 +10,6 @@
 #include "objects/LORect.h"
 #include "objects/ObjectClasses.h"
 #include "paper/PaperClasses.h"
-#include "print/PrintShopPdf.h"
 
 #include <QImage>
 #include <QProcess>
@@ -48,18 +48,21 @@ TEST(PrintShopPdf, PageIsTrimAndBleedWithTheBackgroundToTheEdgeAndMarksAtTheCorn
     TPrintShopOptions options;
     EXPECT_EQ(ExportPrintShopPdf(doc, pdf, options), 1);
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-singlefile"),
-                                              pdf, dir.filePath(QStringLiteral("page"))});
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-singlefile"), pdf,
+                  dir.filePath(QStringLiteral("page"))});
     ASSERT_TRUE(raster.waitForFinished(60000));
     ASSERT_EQ(raster.exitCode(), 0);
-    const QImage page = QImage(dir.filePath(QStringLiteral("page.ppm"))).convertToFormat(QImage::Format_RGB32);
+    const QImage page =
+        QImage(dir.filePath(QStringLiteral("page.ppm"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());
     const auto px = [](double mm) { return int(std::lround(mm * kDpi / 25.4)); };
     // 91 x 55 mm and 3 mm all round.
     EXPECT_NEAR(page.width(), px(97), 1);
     EXPECT_NEAR(page.height(), px(61), 1);
-    for (const QPoint& p : {QPoint(0, 0), QPoint(page.width() - 1, 0), QPoint(0, page.height() - 1),
-                            QPoint(page.width() - 1, page.height() - 1), QPoint(page.width() / 2, page.height() / 2)})
+    for (const QPoint& p :
+         {QPoint(0, 0), QPoint(page.width() - 1, 0), QPoint(0, page.height() - 1),
+          QPoint(page.width() - 1, page.height() - 1), QPoint(page.width() / 2, page.height() / 2)})
         EXPECT_TRUE(Red(page.pixel(p))) << p.x() << "," << p.y();
     // A corner mark runs along each trim edge from the page's edge to the trim's corner, no further.
     const int b = px(3), w = px(91), h = px(55);
@@ -68,11 +71,15 @@ TEST(PrintShopPdf, PageIsTrimAndBleedWithTheBackgroundToTheEdgeAndMarksAtTheCorn
             if (Black(page.pixel(across ? x + d : x, across ? y : y + d))) return true;
         return false;
     };
-    for (const auto& [x, y] : {std::pair{b, b}, std::pair{b + w, b}, std::pair{b, b + h}, std::pair{b + w, b + h}}) {
-        EXPECT_TRUE(blackNear(x < page.width() / 2 ? b / 2 : page.width() - b / 2, y, false)) << x << "," << y;
-        EXPECT_TRUE(blackNear(x, y < page.height() / 2 ? b / 2 : page.height() - b / 2, true)) << x << "," << y;
+    for (const auto& [x, y] :
+         {std::pair{b, b}, std::pair{b + w, b}, std::pair{b, b + h}, std::pair{b + w, b + h}}) {
+        EXPECT_TRUE(blackNear(x < page.width() / 2 ? b / 2 : page.width() - b / 2, y, false))
+            << x << "," << y;
+        EXPECT_TRUE(blackNear(x, y < page.height() / 2 ? b / 2 : page.height() - b / 2, true))
+            << x << "," << y;
         // Inside the trim the card is untouched.
-        const int ix = x < page.width() / 2 ? x + px(1) : x - px(1), iy = y < page.height() / 2 ? y + px(1) : y - px(1);
+        const int ix = x < page.width() / 2 ? x + px(1) : x - px(1),
+                  iy = y < page.height() / 2 ? y + px(1) : y - px(1);
         EXPECT_TRUE(Red(page.pixel(ix, iy))) << ix << "," << iy;
     }
     // Centre marks in the bleed at the middle of the sides.

@@ -30,7 +30,7 @@ namespace {
 std::vector<std::unique_ptr<TProfileInfo2>> Profiles(int count) {
     const QStringList family{"山田", "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "中村", "小林", "加藤"};
     const QStringList given{"太郎", "花子", "一郎", "美咲", "健太", "さくら", "翔", "陽菜", "大輔", "結衣"};
-    const QStringList reading{"やまだ", "さとう", "すずき", "たかはし", "たなか",
+    const QStringList reading{"やまだ", "さとう",   "すずき",   "たかはし", "たなか",
                               "いとう", "わたなべ", "なかむら", "こばやし", "かとう"};
     std::vector<std::unique_ptr<TProfileInfo2>> out;
     for (int i = 0; i < count; ++i) {
@@ -97,8 +97,9 @@ protected:
             site.Execute(target);
         }
         QProcess raster;
-        raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                                  pdf, Dir.filePath(QStringLiteral("page"))});
+        raster.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), pdf,
+                      Dir.filePath(QStringLiteral("page"))});
         EXPECT_TRUE(raster.waitForFinished(120000));
         EXPECT_EQ(raster.exitCode(), 0) << raster.readAllStandardError().toStdString();
         QImageReader::setAllocationLimit(1024);
@@ -108,8 +109,8 @@ protected:
     // What zbarimg reads from each image, one symbol an image, in the order given.
     QString Decode(const QStringList& files) {
         QProcess decoder;
-        decoder.start(Zbarimg, QStringList{QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Sqrcode.enable")}
+        decoder.start(Zbarimg, QStringList{QStringLiteral("-q"), QStringLiteral("--raw"),
+                                           QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable")}
                                    << files);
         EXPECT_TRUE(decoder.waitForFinished(120000));
         return QString::fromUtf8(decoder.readAllStandardOutput());
@@ -126,9 +127,10 @@ protected:
                 const TRect face = Paper->FacePlacedRect(card);
                 for (const TRect& frame : frames) {
                     files << Dir.filePath(QStringLiteral("symbol%1.pgm").arg(files.size()));
-                    EXPECT_TRUE(page.copy(QRect(px(face.Left + frame.Left - 10), px(face.Top + frame.Top - 10),
-                                                px(frame.Width() + 20), px(frame.Height() + 20)))
-                                    .save(files.back()));
+                    EXPECT_TRUE(
+                        page.copy(QRect(px(face.Left + frame.Left - 10), px(face.Top + frame.Top - 10),
+                                        px(frame.Width() + 20), px(frame.Height() + 20)))
+                            .save(files.back()));
                 }
             }
         }
@@ -137,7 +139,8 @@ protected:
 
     QStringList Pages() const {
         QStringList files;
-        for (const QString& f : QDir(Dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name))
+        for (const QString& f :
+             QDir(Dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name))
             files << Dir.filePath(f);
         return files;
     }

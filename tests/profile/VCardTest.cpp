@@ -17,13 +17,32 @@ namespace {
 void Fill(TProfileInfo2& p) {
     p.Clear();
     const std::pair<int, const char*> values[] = {
-        {1, "山田　太郎"}, {2, "やまだ たろう"}, {4, "タロ"}, {5, "150-0001"}, {6, "東京都渋谷区神宮前1-2-3"},
-        {7, "ベラムハイツ101"}, {8, "03-0000-0001"}, {9, "03-0000-0002"}, {10, "090-0000-0003"},
-        {11, "020-0000-0004"}, {12, "taro@home.example"}, {13, "https://home.example/~taro"},
-        {23, "株式会社ベラム; 東京支社"}, {24, "営業部"}, {25, "第一課"}, {26, "課長, 兼 主任"},
-        {27, "100-0005"}, {28, "東京都千代田区丸の内1-1-1"}, {29, "ベラムビル 5F"}, {30, "03-1111-0001"},
-        {31, "03-1111-0002"}, {32, "03-1111-0003"}, {33, "080-1111-0004"}, {34, "020-1111-0005"},
-        {35, "taro@work.example"}, {36, "https://work.example/"},
+        {1, "山田　太郎"},
+        {2, "やまだ たろう"},
+        {4, "タロ"},
+        {5, "150-0001"},
+        {6, "東京都渋谷区神宮前1-2-3"},
+        {7, "ベラムハイツ101"},
+        {8, "03-0000-0001"},
+        {9, "03-0000-0002"},
+        {10, "090-0000-0003"},
+        {11, "020-0000-0004"},
+        {12, "taro@home.example"},
+        {13, "https://home.example/~taro"},
+        {23, "株式会社ベラム; 東京支社"},
+        {24, "営業部"},
+        {25, "第一課"},
+        {26, "課長, 兼 主任"},
+        {27, "100-0005"},
+        {28, "東京都千代田区丸の内1-1-1"},
+        {29, "ベラムビル 5F"},
+        {30, "03-1111-0001"},
+        {31, "03-1111-0002"},
+        {32, "03-1111-0003"},
+        {33, "080-1111-0004"},
+        {34, "020-1111-0005"},
+        {35, "taro@work.example"},
+        {36, "https://work.example/"},
     };
     for (const auto& [field, value] : values) p.SetValue(field, QString::fromUtf8(value));
     QImage face(12, 16, QImage::Format_RGB32);
@@ -44,7 +63,8 @@ TEST(VCard, ExportedAndImportedBackEveryMappedFieldIsIdentical) {
     TProfileInfo2 original;
     Fill(original);
     for (TVCardVersion version : {TVCardVersion::v30, TVCardVersion::v40}) {
-        const QByteArray two = ProfileToVCard(original, {version, true, true}) + ProfileToVCard(original, {version});
+        const QByteArray two =
+            ProfileToVCard(original, {version, true, true}) + ProfileToVCard(original, {version});
         for (const QByteArray& line : two.split('\n')) EXPECT_LE(line.size(), 76) << line.toStdString();
         const TVCardReadResult read = ReadVCards(two);
         ASSERT_EQ(read.Profiles.size(), 2u);

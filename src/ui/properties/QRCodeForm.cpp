@@ -24,7 +24,9 @@ namespace vellum {
 namespace {
 
 QColor ToQColor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-uint32_t FromQColor(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+uint32_t FromQColor(const QColor& c) {
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+}
 
 QDoubleSpinBox* MillimetreBox(QWidget* parent, const QString& name, double low) {
     auto* box = new QDoubleSpinBox(parent);
@@ -52,7 +54,8 @@ TfrmQRCode::TfrmQRCode(QWidget* parent) : QDialog(parent), FPreview(std::make_un
     FSource = new QComboBox(this);
     FSource->setObjectName(QStringLiteral("cmbSource"));
     FSource->addItems({QStringLiteral("文字を入力"), QStringLiteral("プロフィールの連絡先 (vCard)"),
-                       QStringLiteral("プロフィールの連絡先 (MeCard)"), QStringLiteral("プロフィールのURL項目"),
+                       QStringLiteral("プロフィールの連絡先 (MeCard)"),
+                       QStringLiteral("プロフィールのURL項目"),
                        QStringLiteral("差込項目入りの文字 ($(氏名) など)")});
     FText = new QPlainTextEdit(this);
     FText->setObjectName(QStringLiteral("memText"));
@@ -183,8 +186,10 @@ void TfrmQRCode::UpdateState() {
     if (content.isEmpty())
         warning = QStringLiteral("QRコードの内容が空です。印刷されません。");
     else if (!FPreview->Symbol())
-        warning = QStringLiteral("QRコードの内容が長すぎます (%1 バイト)。誤り訂正レベルを下げるか、内容を短くしてください。")
-                      .arg(bytes.size());
+        warning =
+            QStringLiteral(
+                "QRコードの内容が長すぎます (%1 バイト)。誤り訂正レベルを下げるか、内容を短くしてください。")
+                .arg(bytes.size());
     FWarning->setText(warning);
 }
 
