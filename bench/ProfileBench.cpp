@@ -1,5 +1,5 @@
-// The profile database at the sizes users have: a CSV import of 10,000
-// profiles, one profile written into 1,000 profiles that carry 50 KB photos
+// The profile database at the sizes users have: a CSV import and a vCard
+// import of 10,000 profiles, one profile written into 1,000 profiles that carry 50 KB photos
 // (the whole file is rewritten atomically, fsync included), and a sort of
 // 10,000 profiles by name; the profile manager's grid over 10,000 profiles:
 // opening it, drawing a screen of rows never seen, one seen before, and the
@@ -16,6 +16,7 @@
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
+#include "profile/ProfileVCard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,6 +90,28 @@ void BM_ImportCSV10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportCSV10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A vCard file of 10,000 contacts read into a new database (target: 1 s).
+void BM_ImportVCard10000(benchmark::State& state) {
+    QTemporaryDir tmp;
+    const QString vcf = tmp.filePath(QStringLiteral("contacts.vcf"));
+    {
+        TProfileDB2 source;
+        source.SetFileName(tmp.filePath(QStringLiteral("source.mdp")));
+        source.Open();
+        Fill(source, 10000, false);
+        ExportVCardProfiles(source, vcf, TVCardVersion::v30);
+    }
+    int round = 0;
+    for (auto _ : state) {
+        TProfileDB2 db;
+        db.SetFileName(tmp.filePath(QStringLiteral("vimport%1.mdp").arg(round++)));
+        db.Open();
+        if (ImportVCardProfiles(db, ReadVCardFile(vcf)).Added != 10000) state.SkipWithError("short import");
+        db.Close();
+    }
+}
+BENCHMARK(BM_ImportVCard10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteOneOf1000WithPhotos(benchmark::State& state) {
     QTemporaryDir tmp;

@@ -1,6 +1,7 @@
 // vellum4-batch: the program's document work from the command line.
 #include "app/BatchDocumentCommands.h"
 #include "app/BatchPrintCommand.h"
+#include "app/BatchPrintShopCommand.h"
 #include "app/BatchProfileCommands.h"
 #include "app/BatchTool.h"
 #include "app/StartupRegistrations.h"
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
     vellum::AddDocumentCommands(tool);
     vellum::AddProfileCommands(tool);
     vellum::AddPrintCommand(tool);
+    vellum::AddPrintShopCommand(tool);
     return tool.Run(app.arguments().mid(1), out, err);
 }

@@ -26,7 +26,7 @@ namespace {
 
 const QString kSynopsis = QStringLiteral(
     "print FILE --pdf OUT.pdf [--sheet N] [--count N] [--cards all|N,N-M] [--cut none|dotted|crop|cross] "
-    "[--frame] [--paper-image] [--offset X,Y] [--banding 0|1|2] "
+    "[--frame] [--paper-image] [--offset X,Y] [--scale X,Y] [--banding 0|1|2] "
     "[--profiles DB | --csv FILE [--map-by-title | --no-titles]] [--first N] [--last M] "
     "[--per-card K | --per-sheet K] "
     "[--selected]");
@@ -150,7 +150,7 @@ int SetUpMerge(TPrintSpec& job, const TMergeOptions& merge, TProfileDB2& db, int
 int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList files;
     QString pdf, sheetText = QStringLiteral("1"), countText = QStringLiteral("1"),
-                 cardsText = QStringLiteral("all"), cutText = QStringLiteral("none"), offsetText;
+                 cardsText = QStringLiteral("all"), cutText = QStringLiteral("none"), offsetText, scaleText;
     std::optional<QString> bandingText;
     TMergeOptions merge;
     bool countGiven = false;
@@ -193,6 +193,8 @@ int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
             cutText = value(i);
         else if (a == QStringLiteral("--offset"))
             offsetText = value(i);
+        else if (a == QStringLiteral("--scale"))
+            scaleText = value(i);
         else if (a == QStringLiteral("--banding"))
             bandingText = value(i);
         else if (a == QStringLiteral("--frame"))
@@ -254,6 +256,13 @@ int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (xy.size() != 2) Bad(QStringLiteral("--offset"), offsetText);
         job.Offset = {IntegerOf(QStringLiteral("--offset"), xy[0], -1000, 1000),
                       IntegerOf(QStringLiteral("--offset"), xy[1], -1000, 1000)};
+    }
+    // The printer's scale correction in per mille beyond 1000 (5,-5: 100.5 % across, 99.5 % down).
+    if (!scaleText.isEmpty()) {
+        const QStringList xy = scaleText.split(u',');
+        if (xy.size() != 2) Bad(QStringLiteral("--scale"), scaleText);
+        job.Scale = {IntegerOf(QStringLiteral("--scale"), xy[0], -kMaxPrintScale, kMaxPrintScale),
+                     IntegerOf(QStringLiteral("--scale"), xy[1], -kMaxPrintScale, kMaxPrintScale)};
     }
     {
         // An empty file reported as printed would be found out only at the printer.

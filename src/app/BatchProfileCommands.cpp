@@ -7,6 +7,7 @@
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
+#include "profile/ProfileVCard.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,8 @@ namespace {
 const QString kSynopsis = QStringLiteral(
     "profiles list [--db FILE] | profiles import [--skip-first] [--map-by-title] [--no-titles] [--clear] "
     "[--encoding cp932|utf8] [--db FILE] CSV | profiles export [--titles] [--encoding cp932|utf8] "
-    "[--db FILE] CSV");
+    "[--db FILE] CSV | profiles import --vcard [--clear] [--db FILE] VCF | profiles export --vcard [--v4] "
+    "[--db FILE] VCF");
 
 [[noreturn]] void Usage() { throw Exception(QStringLiteral("使い方: vellum4-batch ") + kSynopsis); }
 
@@ -84,8 +86,37 @@ int List(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
+// Contacts of a vCard file added as profiles; the properties without a field are counted.
+int ImportVCard(const TArguments& a, QTextStream& out, QTextStream& err) {
+    if (a.Files.size() != 1 || a.Encoding || a.Flags.contains(QStringLiteral("--skip-first")) ||
+        a.Flags.contains(QStringLiteral("--map-by-title")))
+        Usage();
+    const QByteArray bytes = ReadVCardFile(a.Files[0]);
+    TProfileDB2 db;
+    OpenDB(db, a.DB);
+    const TVCardImportReport report =
+        ImportVCardProfiles(db, bytes, a.Flags.contains(QStringLiteral("--clear")));
+    const int count = db.Count();
+    db.Close();
+    out << Format(QStringLiteral("%d 件のプロフィールを読み込みました (全 %d 件、対応する項目のない情報 %d "
+                                 "件は無視しました)"),
+                  report.Added, count, report.Ignored)
+        << '\n';
+    for (const QString& refused : report.Refused) err << a.Files[0] << ": " << refused << '\n';
+    if (report.Damaged > 0)
+        err << Format(QStringLiteral("%s: 読めない行または終わりのない連絡先が %d 件ありました"), a.Files[0],
+                      report.Damaged)
+            << '\n';
+    // Nothing read from a file that had contacts in it is a failure, not an empty success.
+    if (report.Added == 0 && (!report.Refused.isEmpty() || report.Damaged > 0))
+        throw Exception(
+            Format(QStringLiteral("vCardファイル %s から読み込めた連絡先がありません"), a.Files[0]));
+    return 0;
+}
+
 int Import(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const TArguments a = Parse(args, {"--skip-first", "--map-by-title", "--no-titles", "--clear"});
+    const TArguments a = Parse(args, {"--skip-first", "--map-by-title", "--no-titles", "--clear", "--vcard"});
+    if (a.Flags.contains(QStringLiteral("--vcard"))) return ImportVCard(a, out, err);
     if (a.Files.size() != 1) Usage();
     TCSVData data;
     LoadCSVFile(data, a.Files[0], a.Encoding);
@@ -116,12 +147,23 @@ int Import(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 int Export(const QStringList& args, QTextStream& out) {
-    const TArguments a = Parse(args, {"--titles"});
+    const TArguments a = Parse(args, {"--titles", "--vcard", "--v4"});
     if (a.Files.size() != 1) Usage();
+    const bool vcard = a.Flags.contains(QStringLiteral("--vcard"));
+    if (vcard ? (a.Flags.contains(QStringLiteral("--titles")) || a.Encoding.has_value())
+              : a.Flags.contains(QStringLiteral("--v4")))
+        Usage();
     if (!QFileInfo(a.DB).isFile())
         throw Exception(Format(QStringLiteral("ファイル %s が見つかりません"), a.DB));
     TProfileDB2 db;
     OpenDB(db, a.DB);
+    if (vcard) {
+        const int count = ExportVCardProfiles(db, a.Files[0],
+                                              a.Flags.contains(QStringLiteral("--v4")) ? TVCardVersion::v40
+                                                                                       : TVCardVersion::v30);
+        out << Format(QStringLiteral("%d 件のプロフィールをvCardで出力しました"), count) << '\n';
+        return 0;
+    }
     TCSVExportOptions options;
     options.Titles = a.Flags.contains(QStringLiteral("--titles"));
     options.Encoding = a.Encoding.value_or(TCSVEncoding::Cp932);

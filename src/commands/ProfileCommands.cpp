@@ -11,6 +11,7 @@
 #include "profile/ProfileCSV.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileInfo2.h"
+#include "profile/ProfileVCard.h"
 
 #include <QFileInfo>
 
@@ -138,6 +139,94 @@ bool TProfileCommands::ExportCSV() {
         return false;
     }
     return true;
+}
+
+QString TProfileCommands::VCardFilter() {
+    return QStringLiteral("vCard 3.0(*.vcf)|*.vcf;*.VCF|vCard 4.0(*.vcf)|*.vcf;*.VCF|すべてのﾌｧｲﾙ(*.*)|*.*");
+}
+
+bool TProfileCommands::ImportVCard() {
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("vCardの読み込み");
+    request.Filter = QStringLiteral("vCard(*.vcf)|*.vcf;*.VCF|すべてのﾌｧｲﾙ(*.*)|*.*");
+    request.DefaultExt = QStringLiteral("vcf");
+    const TFileDialogAnswer answer = FDialogs.OpenFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty() || !QFileInfo(answer.FileName).isFile()) return false;
+    const std::unique_ptr<IWorkProgress> progress =
+        FQuestions.Progress(QStringLiteral("vCardの読み込み"), QStringLiteral("vCardを読み込んでいます。"),
+                            QStringLiteral("vCardの読み込みを中止します。\r\nよろしいですか？"));
+    bool ok = true;
+    try {
+        const QByteArray bytes = ReadVCardFile(answer.FileName);
+        auto stop = std::make_shared<std::atomic<bool>>(progress && progress->Cancelled());
+        TBackgroundJobs jobs;
+        TProfileDB2& db = FDB;
+        IWorkProgress* shown = progress.get();
+        const TVCardImportReport report = jobs.RunAndWait<TVCardImportReport>(
+            [&db, &bytes, stop](TJobControl& control) {
+                return ImportVCardProfiles(
+                    db, bytes, false, [&control](int done, int total) { control.Progress(done, total); },
+                    [&control, stop] { return *stop || control.Cancelled(); });
+            },
+            [shown, stop](int done, int total) {
+                if (!shown) return;
+                shown->SetProgress(done, total);
+                if (shown->Cancelled()) *stop = true;
+            });
+        if (progress) progress->Hide();
+        const QString name = QFileInfo(answer.FileName).fileName();
+        QString text =
+            Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), name, report.Added);
+        if (report.Ignored > 0)
+            text += Format(QStringLiteral("\r\n対応する項目のない情報%d件は読み込みませんでした。"),
+                           report.Ignored);
+        if (report.Damaged > 0)
+            text += Format(QStringLiteral("\r\n読めない行または終わりのない連絡先が%d件ありました。"),
+                           report.Damaged);
+        for (const QString& refused : report.Refused.mid(0, 10))
+            text += QStringLiteral("\r\n") + refused + u'。';
+        if (report.Refused.size() > 10)
+            text += Format(QStringLiteral("\r\nほか%d件の連絡先を読み込めませんでした。"),
+                           int(report.Refused.size()) - 10);
+        if (TAppFrame* frame = AppFrame()) frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, text);
+    } catch (const std::exception& e) {
+        ok = false;
+        if (progress) progress->Hide();
+        Report(e);
+    }
+    try {
+        FSession.TakeFirstProfile();
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    return ok;
+}
+
+bool TProfileCommands::ExportVCard() {
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("vCardの出力");
+    request.Filter = VCardFilter();
+    request.DefaultExt = QStringLiteral("vcf");
+    const TFileDialogAnswer answer = FDialogs.SaveFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty()) return false;
+    const std::unique_ptr<IWorkProgress> progress =
+        FQuestions.Progress(QStringLiteral("vCardの出力"), QStringLiteral("vCardを出力しています。"),
+                            QStringLiteral("vCardの出力を中止します。\r\nよろしいですか？"));
+    try {
+        IWorkProgress* shown = progress.get();
+        const int written = ExportVCardProfiles(
+            FDB, answer.FileName, answer.FilterIndex == 2 ? TVCardVersion::v40 : TVCardVersion::v30,
+            [shown](int done, int total) {
+                if (shown) shown->SetProgress(done, total);
+            },
+            [shown] { return shown && shown->Cancelled(); });
+        return written >= 0;
+    } catch (const std::exception& e) {
+        if (progress) progress->Hide();
+        Report(e);
+        return false;
+    }
 }
 
 bool TProfileCommands::SaveProfileFile() {

@@ -55,6 +55,9 @@ public:
     // False when cancelled or failed (the user has been told why).
     bool ImportCSV();
     bool ExportCSV();
+    // vCard files (3.0 or 4.0, UTF-8): contacts in as new profiles, every profile out.
+    bool ImportVCard();
+    bool ExportVCard();
     bool SaveProfileFile();
     // The profile manager on the document's profile; true when the document
     // took the chosen profile (closed with "選択する", or with "閉じる" while
@@ -63,6 +66,8 @@ public:
 
     // The CSV file filter: cp932 first, then UTF-8, then every file.
     static QString CSVFilter();
+    // vCard 3.0 first, then 4.0, then every file.
+    static QString VCardFilter();
 
 private:
     void Report(const std::exception& error) const;

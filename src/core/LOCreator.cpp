@@ -65,6 +65,7 @@ const std::vector<TKindSetUp>& KindSetUps() {
         };
         return std::vector<TKindSetUp>{
             {"TLOJANCode", P::EditFirst, {}},
+            {"TLOQRCode", P::EditFirst, {}},
             {"TLODecoLine", P::EditFirst, {}},
             {"TLODecoString", P::EditFirst, {}},
             {"TLOAlphaMask", P::EditFirst, {}},
@@ -165,6 +166,7 @@ QString TLOCreator::ClassForKind(const QString& kindName) {
         {"TLOCircle", "TLOCircle"},
         {"TLORect", "TLORect"},
         {"TLOJANCode", "TLOJANCode"},
+        {"TLOQRCode", "TLOQRCode"},
         {"TLOImage", "TLOImageV3"},
         {"TLOImagePaste", "TLOImageV3"},
         {"TLOOnePoint", "TLOImageV3"},

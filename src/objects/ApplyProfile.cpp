@@ -3,6 +3,7 @@
 #include "core/DOGroup.h"
 #include "core/DOList.h"
 #include "core/ProfilePicture.h"
+#include "objects/LOQRCode.h"
 #include "objects/LOTextMeishi.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
@@ -21,6 +22,7 @@ void ApplyTo(TDrawObject& object, const TProfileInfo2& profile, const TProfilePl
         const int32_t fieldNo = text->FieldNo();
         if (fieldNo > 0 && fieldNo <= kProfileFieldCount) text->SetBaseText(profile.GetValue(fieldNo - 1));
     }
+    if (auto* qr = dynamic_cast<TLOQRCode*>(&object)) qr->ApplyProfile(profile);
     if (auto* picture = object.Capability<IDOProfilePicture>()) {
         const TPictureEx* placeholder = nullptr;
         if (placeholders)

@@ -21,7 +21,8 @@ struct TProfilePlaceholders {
 // FieldNo 1..56 takes field FieldNo - 1 as its BaseText (a larger FieldNo,
 // only from a damaged file, leaves the text as it is); a profile photo takes
 // the photo or mark, or the placeholder when one is given and the picture is
-// empty. With stamp, objects offering IDOProfileGuid take the profile's GUID.
+// empty; a QR code bound to the profile takes its content. With stamp,
+// objects offering IDOProfileGuid take the profile's GUID.
 void ApplyProfile(const TDOList& objects, const TProfileInfo2& profile,
                   const TProfilePlaceholders* placeholders = nullptr, bool stamp = false);
 

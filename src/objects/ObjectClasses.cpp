@@ -12,6 +12,7 @@
 #include "objects/LOLine.h"
 #include "objects/LOPhoto.h"
 #include "objects/LOProfilePhoto.h"
+#include "objects/LOQRCode.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "objects/LOTextMeishi.h"
@@ -36,6 +37,7 @@ void RegisterObjectClasses() {
     RegisterClassAlias(TLODecoLineV3::StaticClass(), QStringLiteral("TLODecoLine"));
     RegisterClass(TLOCircle::StaticClass());
     RegisterClass(TLOJANCode::StaticClass());
+    RegisterClass(TLOQRCode::StaticClass());
     // Nested in text objects; registered so streams and dumps can name it.
     RegisterClass(TCoonsDistortion::StaticClass());
     RegisterClass(TLOImage::StaticClass());

@@ -144,6 +144,15 @@ void TPainterCanvas::Init() {
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     FPainter->setBrushOrigin(0, 0);
     FBaseTransform = FPainter->worldTransform();
+    FPainterTransform = FBaseTransform;
+}
+
+void TPainterCanvas::SetPageScale(double x, double y) {
+    FBaseTransform = QTransform::fromScale(x > 0 ? x : 1, y > 0 ? y : 1) * FPainterTransform;
+    ApplyUnitTransform();
+    // The painter's clip is kept in the scaled pixels too.
+    FPainterClipSet = false;
+    DoClipChanged();
 }
 
 void TPainterCanvas::SetAntialias(bool on) {

@@ -37,6 +37,9 @@ public:
     // always draw exactly. Images keep whole pixels, so raster operations and
     // direct pixel access work as before.
     void SetAntialias(bool on);
+    // A printer's measured shrink or stretch: everything drawn from now on is
+    // scaled by x and y about the page's origin (1: as drawn).
+    void SetPageScale(double x, double y);
     bool Antialias() const { return SubPixels() > 1; }
 
     int DpiX() const override;
@@ -72,6 +75,8 @@ private:
     QPagedPaintDevice* FPaged = nullptr;
     std::optional<QRegion> FOuterClip;
     QTransform FBaseTransform;
+    // The painter's own transformation, before any page scale.
+    QTransform FPainterTransform;
     // A PDF writes every clip the painter is given into the page: the
     // painter gets the clip only when something is drawn, and only when it
     // differs from the one it has.

@@ -9,6 +9,7 @@
 #include "paper/FaceInfo.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/PaperInfo.h"
+#include "platform/PainterCanvas.h"
 #include "print/CutLines.h"
 #include "print/PhasedProgress.h"
 #include "print/PrintPage.h"
@@ -17,7 +18,16 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace vellum {
+
+void ApplyScaleCorrection(TCanvas& canvas, TPoint perMille) {
+    if (perMille.X == 0 && perMille.Y == 0) return;
+    const auto factor = [](int32_t v) { return 1 + std::clamp(v, -kMaxPrintScale, kMaxPrintScale) / 1000.0; };
+    if (auto* painter = dynamic_cast<TPainterCanvas*>(&canvas))
+        painter->SetPageScale(factor(perMille.X), factor(perMille.Y));
+}
 
 namespace {
 
@@ -157,6 +167,7 @@ void TPrintSite::Execute(TPrintTarget& target) {
     }
     target.SetPaper(paper.PortraitWidth(), paper.PortraitHeight(), paper.Landscape());
     target.Begin(FJobTitle);
+    ApplyScaleCorrection(target.Canvas(), FJob.Scale);
     // Anything but a complete job is dropped, so no partial sheet or file is left.
     bool complete = false;
     const auto drop = qScopeGuard([&] {
@@ -171,7 +182,10 @@ void TPrintSite::Execute(TPrintTarget& target) {
     const TPoint deviceOffset = DeviceOffset({caps.PhysicalOffsetX, caps.PhysicalOffsetY}, FJob.Offset, dpi);
     if (FProgress) FProgress->BeginPhase(1, int32_t(FPlan.size()));
     for (int s = 0; s < int(FPlan.size()) && !Stopped(target); ++s) {
-        if (s > 0) target.NewPage();
+        if (s > 0) {
+            target.NewPage();
+            ApplyScaleCorrection(target.Canvas(), FJob.Scale);
+        }
         PrintSheet(target, s, deviceOffset);
         if (Stopped(target)) break;
         TCanvas& page = target.Canvas();

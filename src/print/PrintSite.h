@@ -15,6 +15,7 @@
 
 namespace vellum {
 
+class TCanvas;
 class TFaceInfo;
 class TLabelData;
 class TPaperInfo;
@@ -22,6 +23,9 @@ class TPhasedProgressBase;
 class TPrintTarget;
 
 // The profiles a job merges: filled by the profile database.
+// A printer page scaled by the job's correction (per mille beyond 1000) about its corner.
+void ApplyScaleCorrection(TCanvas& canvas, TPoint perMille);
+
 struct TPrintProfiles {
     // How many profiles are marked as selected.
     std::function<int()> SelectedCount;

@@ -18,6 +18,9 @@ enum class TCutLineKind : uint8_t {
     clkCrossMarks, // crosses at the card corners
 };
 
+// The largest scale correction taken, per mille either way.
+inline constexpr int32_t kMaxPrintScale = 50;
+
 struct TPrintSpec {
     int32_t PageCount = 0;
     bool PrintFrame = false;
@@ -25,6 +28,10 @@ struct TPrintSpec {
     bool PrintPaperImage = false;
     // Whole-print shift in 0.1 mm: positive moves right and down.
     TPoint Offset;
+    // Whole-print scale correction in per mille beyond 1000, horizontal and
+    // vertical (5: 100.5 %), about the page's corner; measured on the
+    // calibration sheet for printers that shrink or stretch.
+    TPoint Scale;
     bool AllFaces = false;
     // Non-zero = card selected; an index past the end is not selected.
     std::vector<uint8_t> FaceSelection;

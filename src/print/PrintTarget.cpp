@@ -22,6 +22,15 @@ void TPdfPrintTarget::SetPaper(int32_t portraitWidth, int32_t portraitHeight, bo
     FWidth = std::max(1, portraitWidth);
     FHeight = std::max(1, portraitHeight);
     FLandscape = landscape;
+    // During a job the size is the next page's.
+    if (FWriter && !FWriter->setPageLayout(Layout())) Fail();
+}
+
+QPageLayout TPdfPrintTarget::Layout() const {
+    const QPageSize size(QSizeF(FWidth / 10.0, FHeight / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    return QPageLayout(size, FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
 }
 
 void TPdfPrintTarget::Fail() {
@@ -38,11 +47,7 @@ void TPdfPrintTarget::Begin(const QString& title) {
     FWriter->setResolution(FDpi);
     FWriter->setTitle(title);
     FWriter->setCreator(QStringLiteral("Vellum4"));
-    const QPageSize size(QSizeF(FWidth / 10.0, FHeight / 10.0), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    const QPageLayout layout(size, FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
-    if (!FWriter->setPageLayout(layout)) Fail();
+    if (!FWriter->setPageLayout(Layout())) Fail();
     FCanvas = std::make_unique<TPainterCanvas>(*FWriter);
     if (!FCanvas->Painter().isActive()) Fail();
 }

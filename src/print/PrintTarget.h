@@ -11,6 +11,7 @@
 #include <memory>
 
 class QFile;
+class QPageLayout;
 class QPdfWriter;
 
 namespace vellum {
@@ -23,7 +24,8 @@ class TPrintTarget {
 public:
     virtual ~TPrintTarget() = default;
     virtual TRenderTarget Kind() const = 0;
-    // The sheet's upright size in 0.1 mm and its orientation; before Begin.
+    // The sheet's upright size in 0.1 mm and its orientation; before Begin
+    // (a PDF also takes it during a job, for the pages that follow).
     virtual void SetPaper(int32_t portraitWidth, int32_t portraitHeight, bool landscape) = 0;
     // Starts the job under title; raises when the target cannot be opened.
     virtual void Begin(const QString& title) = 0;
@@ -59,6 +61,7 @@ public:
 
 private:
     [[noreturn]] void Fail();
+    QPageLayout Layout() const;
 
     QString FFileName;
     int FDpi;

@@ -3,6 +3,7 @@
 // remembered in the settings so that the print dialog offers it again.
 
 #include "base/Numerics.h"
+#include "print/PrintSpec.h"
 
 #include <QString>
 
@@ -25,6 +26,15 @@ public:
 
     // "x,y" in 0.1 mm; false for anything else or a value out of range.
     static bool Parse(const QString& text, TPoint& offset);
+
+    // The printer's scale correction, per mille beyond 1000 (whatever the
+    // paper: it is the printer's feed and head that shrink or stretch);
+    // (0, 0) when none is stored or the stored value is not valid.
+    TPoint ReadScale(const QString& printer) const;
+    // A zero correction removes the entry.
+    void WriteScale(const QString& printer, TPoint perMille);
+    // "x,y" in per mille within kMaxPrintScale; false for anything else.
+    static bool ParseScale(const QString& text, TPoint& perMille);
 
 private:
     QString PrinterKey(const QString& printer) const;

@@ -26,6 +26,7 @@
 #include "objects/LOJANCode.h"
 #include "objects/LOLine.h"
 #include "objects/LOPhoto.h"
+#include "objects/LOQRCode.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "objects/LOTextMeishi.h"
@@ -105,6 +106,7 @@ void FillIn(TDrawObject& object) {
         SetLines(*text, QStringLiteral("AB12"));
     }
     if (auto* jan = dynamic_cast<TLOJANCode*>(&object)) jan->SetJANCode(QStringLiteral("4901234567894"));
+    if (auto* qr = dynamic_cast<TLOQRCode*>(&object)) qr->SetText(QStringLiteral("https://example.jp/"));
     if (auto* image = dynamic_cast<TLOImage*>(&object)) {
         TPictureEx picture;
         SetPicture(picture);

@@ -88,6 +88,7 @@ TEST_F(LayoutFormTest, CommandsCarryTheirCaptionsAndToolsFollowTheRegisteredKind
         {"actImageFile", "イメージファイル(&F)..."},
         {"actTwain", "TWAIN取り込み(&T)..."},
         {"actJANCode", "JANコード(&J)..."},
+        {"actQRCode", "QRコード(&Q)..."},
         {"actBackground", "背景柄(&B)..."},
         {"actDecoLine", "飾り罫線(&D)..."},
         {"actDecoString", "文字列の分割"},
@@ -132,7 +133,7 @@ TEST_F(LayoutFormTest, CommandsCarryTheirCaptionsAndToolsFollowTheRegisteredKind
     QStringList tools;
     for (QAction* a : palette->actions()) tools << a->text();
     EXPECT_EQ(tools, (QStringList{"選択", "文字", "イラスト", "直線", "円弧", "四角", "円", "背景柄", "写真",
-                                  "ﾌﾟﾛﾌｨｰﾙ", "シェード", "ロゴ"}));
+                                  "ﾌﾟﾛﾌｨｰﾙ", "シェード", "ロゴ", "QR"}));
     for (const auto& [tool, kind] : {std::pair{"toolRect", "TLORect"}, std::pair{"toolLine", "TLOLine"},
                                      std::pair{"toolArc", "TLOCurve"}, std::pair{"toolText", "TLOText"}}) {
         QAction* a = Layout().findChild<QAction*>(QString::fromLatin1(tool));

@@ -74,11 +74,11 @@ constexpr int kPlaceDragPixels = 4;
 // Kinds that go where the user clicks or drags; the drawn kinds are drawn, the
 // background fills the card.
 bool PlacedKind(const QString& kind) {
-    static const QStringList placed = {QStringLiteral("TLOText"),        QStringLiteral("TLODate"),
-                                       QStringLiteral("TLOField"),       QStringLiteral("TLOJANCode"),
-                                       QStringLiteral("TLOOnePoint"),    QStringLiteral("TLOImage"),
-                                       QStringLiteral("TLOFacePhoto"),   QStringLiteral("TLOLogoPhoto"),
-                                       QStringLiteral("TLOVerticalText")};
+    static const QStringList placed = {QStringLiteral("TLOText"),         QStringLiteral("TLODate"),
+                                       QStringLiteral("TLOField"),        QStringLiteral("TLOJANCode"),
+                                       QStringLiteral("TLOOnePoint"),     QStringLiteral("TLOImage"),
+                                       QStringLiteral("TLOFacePhoto"),    QStringLiteral("TLOLogoPhoto"),
+                                       QStringLiteral("TLOVerticalText"), QStringLiteral("TLOQRCode")};
     return placed.contains(kind);
 }
 
@@ -108,6 +108,7 @@ constexpr TInsertEntry kInsertEntries[] = {
     {"actProfileFace", "プロフィール写真(&P)..."},
     {"actProfileMark", "プロフィールマーク(&M)..."},
     {"actJANCode", "JANコード(&J)..."},
+    {"actQRCode", "QRコード(&Q)..."},
     {"actLogo", "ロゴの作成(&G)"},
     {"", ""},
     {"actDecoString", "文字列の分割(&X)"},
@@ -364,6 +365,7 @@ void TfrmLayout::CreateCommands() {
             [this] { ArmPlacement(QStringLiteral("TLOImage")); });
     AddCommand("actTwain", QStringLiteral("TWAIN取り込み(&T)..."), {});
     AddKindCommand("actJANCode", QStringLiteral("JANコード(&J)..."), QStringLiteral("TLOJANCode"));
+    AddKindCommand("actQRCode", QStringLiteral("QRコード(&Q)..."), QStringLiteral("TLOQRCode"));
     AddKindCommand("actBackground", QStringLiteral("背景柄(&B)..."), QStringLiteral("TLOBackImage"));
     AddKindCommand("actDecoLine", QStringLiteral("飾り罫線(&D)..."), QStringLiteral("TLODecoLine"));
     AddCommand("actDecoString", QStringLiteral("文字列の分割"), [this] { SplitTexts(); });
@@ -470,7 +472,7 @@ void TfrmLayout::CreatePalette() {
           std::pair{"円弧", "actArc"}, std::pair{"四角", "actRect"}, std::pair{"円", "actCircle"},
           std::pair{"背景柄", "actBackground"}, std::pair{"写真", "actImageFile"},
           std::pair{"ﾌﾟﾛﾌｨｰﾙ", "actProfile"}, std::pair{"シェード", "actAlphaMask"},
-          std::pair{"ロゴ", "actLogo"}}) {
+          std::pair{"ロゴ", "actLogo"}, std::pair{"QR", "actQRCode"}}) {
         QAction* command = Action(QString::fromLatin1(target));
         QAction* tool = palette->addAction(QString::fromUtf8(caption));
         tool->setObjectName(QStringLiteral("tool") + QString::fromLatin1(target).mid(3));

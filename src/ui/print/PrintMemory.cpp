@@ -10,6 +10,7 @@ TPrintSpec TPrintMemory::Job(int cards, int selectedProfiles) const {
     job.CutLineKind = CutLines ? CutKind : TCutLineKind::clkNone;
     job.PrintPaperImage = PaperImage;
     job.Offset = Offset;
+    job.Scale = Scale;
     job.AllFaces = AllFaces;
     job.FaceSelection = Selection;
     job.FixedProfile = FixedProfile;

@@ -17,6 +17,7 @@ struct TPrintMemory {
     TCutLineKind CutKind = TCutLineKind::clkDotted;
     bool PaperImage = false;
     TPoint Offset; // 0.1 mm
+    TPoint Scale;  // per mille beyond 1000
     bool AllFaces = true;
     std::vector<uint8_t> Selection;
     bool FixedProfile = true;

@@ -104,12 +104,26 @@ TfrmPrintPaper::TfrmPrintPaper(const TPaperInfo& paper, bool backSide, int profi
     grid->addWidget(new QLabel(QStringLiteral("縦:"), output), 6, 2);
     FOffsetY = MillimetreBox(output);
     grid->addWidget(FOffsetY, 6, 3);
+    // The printer's shrink or stretch as measured on the calibration sheet, in per mille.
+    grid->addWidget(new QLabel(QStringLiteral("倍率の補正 横:"), output), 7, 0);
+    for (QSpinBox** box : {&FScaleX, &FScaleY}) {
+        *box = new QSpinBox(output);
+        (*box)->setRange(-kMaxPrintScale, kMaxPrintScale);
+        (*box)->setSuffix(QStringLiteral(" ‰"));
+        (*box)->setToolTip(
+            QStringLiteral("位置調整シートで測った伸び縮みを千分率で補正します (5 で 100.5%)"));
+    }
+    FScaleX->setObjectName(QStringLiteral("spnScaleX"));
+    FScaleY->setObjectName(QStringLiteral("spnScaleY"));
+    grid->addWidget(FScaleX, 7, 1);
+    grid->addWidget(new QLabel(QStringLiteral("縦:"), output), 7, 2);
+    grid->addWidget(FScaleY, 7, 3);
     auto* setup = new QPushButton(QStringLiteral("プリンタの設定..."), output);
     setup->setObjectName(QStringLiteral("btnPrinterSetting"));
-    grid->addWidget(setup, 7, 0, 1, 2);
+    grid->addWidget(setup, 8, 0, 1, 2);
     auto* calibrate = new QPushButton(QStringLiteral("位置調整シートを印刷..."), output);
     calibrate->setObjectName(QStringLiteral("btnCalibrate"));
-    grid->addWidget(calibrate, 7, 2, 1, 2);
+    grid->addWidget(calibrate, 8, 2, 1, 2);
     connect(setup, &QPushButton::clicked, this, [this] {
         if (OnPrinterSetting) OnPrinterSetting();
     });
@@ -226,6 +240,8 @@ void TfrmPrintPaper::Load(const TPrintMemory& m) {
     FPaperImage->setChecked(m.PaperImage);
     FOffsetX->setValue(m.Offset.X / 10.0);
     FOffsetY->setValue(m.Offset.Y / 10.0);
+    FScaleX->setValue(m.Scale.X);
+    FScaleY->setValue(m.Scale.Y);
     (m.AllFaces ? FAllFaces : FSomeFaces)->setChecked(true);
     for (int j = 0; j < FPaper.FaceCount(); ++j) {
         const int i = FBackSide ? BackSideCard(FPaper, j) : j;
@@ -250,6 +266,7 @@ TPrintMemory TfrmPrintPaper::Choices() const {
         if (FCutKinds[k]->isChecked()) m.CutKind = TCutLineKind(k + 1);
     m.PaperImage = FPaperImage->isChecked();
     m.Offset = Offset();
+    m.Scale = {FScaleX->value(), FScaleY->value()};
     m.AllFaces = FAllFaces->isChecked();
     m.Selection.assign(size_t(std::max(0, FPaper.FaceCount())), 0);
     for (int j = 0; j < FPaper.FaceCount(); ++j) {
@@ -291,6 +308,9 @@ void TfrmPrintPaper::LoadPrinterOffset() {
     const TPoint offset = offsets->Read(Printer(), FPaper.PaperName());
     FOffsetX->setValue(offset.X / 10.0);
     FOffsetY->setValue(offset.Y / 10.0);
+    const TPoint scale = offsets->ReadScale(Printer());
+    FScaleX->setValue(scale.X);
+    FScaleY->setValue(scale.Y);
 }
 
 QString TfrmPrintPaper::SheetCountText() const { return FSheets->text(); }
@@ -348,8 +368,10 @@ void TfrmPrintPaper::accept() {
                       mbOK | mbCancel, mbOK, mbCancel, size);
         if (answer != mrOk) return;
     }
-    if (std::optional<TPrinterOffsets> offsets = PrinterOffsets())
+    if (std::optional<TPrinterOffsets> offsets = PrinterOffsets()) {
         offsets->Write(Printer(), FPaper.PaperName(), Offset());
+        offsets->WriteScale(Printer(), {FScaleX->value(), FScaleY->value()});
+    }
     TPrintMemory::Current() = Choices();
     QDialog::accept();
 }

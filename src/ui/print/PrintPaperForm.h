@@ -74,6 +74,8 @@ private:
     QCheckBox* FPaperImage;
     QDoubleSpinBox* FOffsetX;
     QDoubleSpinBox* FOffsetY;
+    QSpinBox* FScaleX = nullptr;
+    QSpinBox* FScaleY = nullptr;
     QRadioButton* FFixedProfile;
     QRadioButton* FMerge;
     QRadioButton* FPerSheet;

@@ -7,6 +7,7 @@
 #include "ui/properties/JANCodeDesigner.h"
 #include "ui/properties/ProfileFieldForm.h"
 #include "ui/properties/ProfilePhotoDesigner.h"
+#include "ui/properties/QRCodeDesigner.h"
 #include "ui/properties/TextPropertyForm.h"
 
 namespace vellum {
@@ -18,6 +19,9 @@ void RegisterPropertyEditors(const std::function<TLabelData*()>& document) {
     };
     DODesigners().Register(std::make_shared<TDOTextEditor>());
     DODesigners().Register(std::make_shared<TJANCodeDesigner>());
+    auto qrDesigner = std::make_shared<TQRCodeDesigner>();
+    qrDesigner->SetSource(profile);
+    DODesigners().Register(qrDesigner);
     DODesigners().Register(std::make_shared<TDecoLineDesigner>());
     DODesigners().Register(std::make_shared<TDODateEditor>());
     auto fieldEditor = std::make_shared<TDOProfileFieldEditor>(profile);

@@ -13,6 +13,7 @@
 #include "commands/DocumentSession.h"
 #include "commands/FileDialogs.h"
 #include "commands/PrintCommand.h"
+#include "commands/PrintShopCommand.h"
 #include "commands/ProfileCommands.h"
 #include "commands/ProfileDBFile.h"
 #include "commands/TemplateFit.h"
@@ -257,6 +258,8 @@ void TfrmMain::CreateActions() {
     on(AddAction("actExit", QStringLiteral("$(AppName)の終了(&X)")), [this] { close(); });
     on(AddAction("actInsertJAN", QStringLiteral("JANコード(&J)...")),
        [this] { InsertObject(QStringLiteral("TLOJANCode")); });
+    on(AddAction("actInsertQR", QStringLiteral("QRコード(&Q)...")),
+       [this] { InsertObject(QStringLiteral("TLOQRCode")); });
     on(AddAction("actInsertText", QStringLiteral("テキスト(&T)...")),
        [this] { InsertObject(QStringLiteral("TLOText")); });
     on(AddAction("actInsertField", QStringLiteral("差込項目(&F)...")),
@@ -276,6 +279,10 @@ void TfrmMain::CreateActions() {
     on(sheet, [this] { ShowSheet(); });
     on(layout, [this] { ShowLayout(); });
     on(AddAction("actExport", QStringLiteral("名刺イメージの出力(&H)...")), [this] { ExportImage(); });
+    on(AddAction("actPrintShopPdf", QStringLiteral("印刷所入稿用PDF(&D)...")), [this] {
+        CommitEdits();
+        ExportPrintShopPdfCommand(*FSession, *FDialogs);
+    });
     QAction* zoomIn = AddAction("actZoomIn", QStringLiteral("拡大(&I)"), QKeySequence::ZoomIn);
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     on(zoomIn, [this] { StepZoom(1); });
@@ -292,6 +299,13 @@ void TfrmMain::CreateActions() {
     });
     on(AddAction("actExportCSV", QStringLiteral("プロフィールデータの出力(&P)...")),
        [this] { FProfileCommands->ExportCSV(); });
+    on(AddAction("actImportVCard", QStringLiteral("vCardの入力(&I)...")), [this] {
+        CommitEdits();
+        FProfileCommands->ImportVCard();
+        ReloadView();
+    });
+    on(AddAction("actExportVCard", QStringLiteral("vCardの出力(&O)...")),
+       [this] { FProfileCommands->ExportVCard(); });
     AddAction("actPaperInfoToPrinter", QString());
     on(AddAction("actSaveProfileFile", QStringLiteral("プロフィールファイルの保存(&F)...")),
        [this] { FProfileCommands->SaveProfileFile(); });
@@ -299,7 +313,8 @@ void TfrmMain::CreateActions() {
         CommitEdits();
         if (FProfileCommands->ManageProfiles()) ReloadView();
     });
-    for (const char* name : {"actImportCSV", "actExportCSV", "actSaveProfileFile", "actProfileManager"})
+    for (const char* name : {"actImportCSV", "actExportCSV", "actImportVCard", "actExportVCard",
+                             "actSaveProfileFile", "actProfileManager"})
         Action(QString::fromLatin1(name))->setEnabled(FProfileDB->Active());
 
     FOrientation = new QActionGroup(this);
@@ -321,8 +336,7 @@ void TfrmMain::CreateActions() {
         on(a, [this, separately] { ChangeDesign(separately); });
     }
     // Commands whose subsystems come later stay visible but disabled.
-    for (const char* later : {"actPaperInfoToPrinter"})
-        Action(QString::fromLatin1(later))->setEnabled(false);
+    for (const char* later : {"actPaperInfoToPrinter"}) Action(QString::fromLatin1(later))->setEnabled(false);
 }
 
 void TfrmMain::CreateMenus() {
@@ -345,13 +359,16 @@ void TfrmMain::CreateMenus() {
             &QAction::trigger);
     QAction* exportItem = file->addAction(QStringLiteral("他形式保存(&H)..."));
     connect(exportItem, &QAction::triggered, Action(QStringLiteral("actExport")), &QAction::trigger);
+    file->addAction(Action(QStringLiteral("actPrintShopPdf")));
     file->addSeparator();
     file->addAction(Action(QStringLiteral("actTemplate")));
     QMenu* profile = file->addMenu(QStringLiteral("プロフィールデータ(&M)"));
     for (const auto& [caption, target] : {std::pair{"プロフィール情報の登録(&R)...", "actProfileManager"},
                                           std::pair{"CSV形式で入力(&V)...", "actImportCSV"},
                                           std::pair{"バックアップ(&B)...", "actSaveProfileFile"},
-                                          std::pair{"CSV形式で出力(&P)...", "actExportCSV"}}) {
+                                          std::pair{"CSV形式で出力(&P)...", "actExportCSV"},
+                                          std::pair{"vCard形式で入力(&I)...", "actImportVCard"},
+                                          std::pair{"vCard形式で出力(&O)...", "actExportVCard"}}) {
         QAction* item = profile->addAction(QString::fromUtf8(caption));
         QAction* command = Action(QString::fromLatin1(target));
         item->setEnabled(command->isEnabled());
