@@ -88,7 +88,7 @@ THeader ReadHeader(const TBytes& b) {
             if (size < 88 || size > b.Size()) return h;
             const double devX = b.I32(72), devY = b.I32(76), mmX = b.I32(80), mmY = b.I32(84);
             h.PxPerMm = (devX > 0 && devY > 0 && mmX > 0 && mmY > 0) ? QPointF(devX / mmX, devY / mmY)
-                                                                    : QPointF(96 / 25.4, 96 / 25.4);
+                                                                     : QPointF(96 / 25.4, 96 / 25.4);
             const double fl = b.I32(24), ft = b.I32(28), fr = b.I32(32), fb = b.I32(36);
             QRectF box(fl * h.PxPerMm.x() / 100, ft * h.PxPerMm.y() / 100, (fr - fl) * h.PxPerMm.x() / 100,
                        (fb - ft) * h.PxPerMm.y() / 100);
@@ -301,10 +301,10 @@ private:
         const TState& s = FState;
         double sx = 1, sy = 1;
         switch (s.MapMode) {
-        case 2: // 0.1 mm
-        case 3: // 0.01 mm
-        case 4: // 0.01 inch
-        case 5: // 0.001 inch
+        case 2:   // 0.1 mm
+        case 3:   // 0.01 mm
+        case 4:   // 0.01 inch
+        case 5:   // 0.001 inch
         case 6: { // twips
             static constexpr double kUnitsPerMm[] = {10, 100, 100 / 25.4, 1000 / 25.4, 1440 / 25.4};
             const double u = kUnitsPerMm[s.MapMode - 2];
@@ -369,8 +369,12 @@ private:
         pen.Width = width <= kSub && !pen.Geometric ? 0 : int32_t(std::clamp(width, 1.0, 1e7));
         if (p.Width <= 0) pen.Width = 0;
         const uint32_t cap = p.Style & 0xF00, join = p.Style & 0xF000;
-        pen.EndCap = cap == 0x100 ? TPenEndCap::pecSquare : cap == 0x200 ? TPenEndCap::pecFlat : TPenEndCap::pecRound;
-        pen.Join = join == 0x1000 ? TPenJoin::pjBevel : join == 0x2000 ? TPenJoin::pjMiter : TPenJoin::pjRound;
+        pen.EndCap = cap == 0x100   ? TPenEndCap::pecSquare
+                     : cap == 0x200 ? TPenEndCap::pecFlat
+                                    : TPenEndCap::pecRound;
+        pen.Join = join == 0x1000   ? TPenJoin::pjBevel
+                   : join == 0x2000 ? TPenJoin::pjMiter
+                                    : TPenJoin::pjRound;
         FCanvas.SetPen(pen);
         FCanvas.SetMiterLimit(FState.MiterLimit);
     }
@@ -516,9 +520,12 @@ private:
         if (FInPath) FPath.Open = false;
     }
 
-    static QRectF Box(double l, double t, double r, double b) { return QRectF(QPointF(l, t), QPointF(r, b)).normalized(); }
+    static QRectF Box(double l, double t, double r, double b) {
+        return QRectF(QPointF(l, t), QPointF(r, b)).normalized();
+    }
 
-    // Arc, chord (1), pie (2) or arc continuing the lines (3) from the ray through start to the ray through end.
+    // Arc, chord (1), pie (2) or arc continuing the lines (3) from the ray through start to the ray through
+    // end.
     void ArcShape(const QRectF& box, QPointF start, QPointF end, int kind) {
         if (box.isEmpty()) return;
         const QPointF c = box.center();
@@ -589,7 +596,8 @@ private:
             if (clip) clip = clip->united(shape);
             break;
         case 3: // xor
-            clip = clip ? clip->united(shape).subtracted(clip->intersected(shape)) : Everything().subtracted(shape);
+            clip = clip ? clip->united(shape).subtracted(clip->intersected(shape))
+                        : Everything().subtracted(shape);
             break;
         case 4: // diff
             clip = (clip ? *clip : Everything()).subtracted(shape);
@@ -682,7 +690,11 @@ private:
     void SelectStock(uint32_t index) {
         TObject o;
         switch (index) {
-        case 0: case 1: case 2: case 3: case 4: {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: {
             static constexpr TColor kGreys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
             o.Kind = TObjectKind::okBrush;
             o.Brush = {BS_SOLID, kGreys[index], 0};
@@ -692,11 +704,19 @@ private:
             o.Kind = TObjectKind::okBrush;
             o.Brush = {BS_NULL, 0, 0};
             break;
-        case 6: case 7: case 8:
+        case 6:
+        case 7:
+        case 8:
             o.Kind = TObjectKind::okPen;
             o.Pen = {index == 8 ? PS_NULL : 0, 0, index == 6 ? clWhite : clBlack};
             break;
-        case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
             o.Kind = TObjectKind::okFont;
             break;
         default:
@@ -725,9 +745,11 @@ private:
         const TFontMetrics metrics = engine.Metrics(request);
         const double cell = std::max(1, metrics.Height());
         const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
-        double em = font.Height < 0 ? -font.Height : font.Height > 0 ? font.Height * kFontReference / cell : 0;
+        double em = font.Height < 0   ? -font.Height
+                    : font.Height > 0 ? font.Height * kFontReference / cell
+                                      : 0;
         double emUnits = em * sy;
-        if (em == 0) emUnits = 13.0 * kSub; // the system font's size on a screen
+        if (em == 0) emUnits = 13.0 * kSub;        // the system font's size on a screen
         const double k = emUnits / kFontReference; // reference pixels to canvas units
         if (!(k > 0) || !Finite(k * kFontReference)) return;
 
@@ -756,12 +778,14 @@ private:
             // Opaque text: its cells on the background colour.
             const QPolygonF cellBox = line.map(QPolygonF(QRectF(x0, y0, width, metrics.Height())));
             TFigures f;
-            f.AddPath([&] {
-                QPainterPath p;
-                p.addPolygon(cellBox);
-                p.closeSubpath();
-                return p;
-            }(), true);
+            f.AddPath(
+                [&] {
+                    QPainterPath p;
+                    p.addPolygon(cellBox);
+                    p.closeSubpath();
+                    return p;
+                }(),
+                true);
             const TLogBrush brushWas = FState.Brush;
             const TLogPen penWas = FState.Pen;
             FState.Brush = {BS_SOLID, FState.BkColor, 0};
@@ -809,7 +833,8 @@ private:
     // --- bitmaps
 
     // A device-independent bitmap of a record, or a null image.
-    QImage Dib(const TBytes& rec, int64_t offBmi, int64_t cbBmi, int64_t offBits, int64_t cbBits, bool alpha) {
+    QImage Dib(const TBytes& rec, int64_t offBmi, int64_t cbBmi, int64_t offBits, int64_t cbBits,
+               bool alpha) {
         if (cbBmi < 12 || !rec.Has(offBmi, cbBmi) || !rec.Has(offBits, cbBits)) return {};
         const TBytes bmi = rec.Sub(offBmi, cbBmi);
         const uint32_t headerSize = bmi.U32(0);
@@ -832,7 +857,8 @@ private:
                 if (image.depth() == 32 && image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
                     return image;
             }
-            return dib.ToImage();
+            // A copy: the view would outlive the bitmap's bits.
+            return dib.ToImage().copy();
         } catch (const Exception&) {
             return {};
         }
@@ -928,22 +954,30 @@ private:
     void EnhancedRecord(uint32_t type, const TBytes& r) {
         TState& s = FState;
         switch (type) {
-        case 2: case 85: // PolyBezier
+        case 2:
+        case 85: // PolyBezier
             Bezier(Points(r, 28, r.U32(24), type == 85));
             break;
-        case 3: case 86: // Polygon
+        case 3:
+        case 86: // Polygon
             Poly(Points(r, 28, r.U32(24), type == 86), true);
             break;
-        case 4: case 87: // Polyline
+        case 4:
+        case 87: // Polyline
             Poly(Points(r, 28, r.U32(24), type == 87), false);
             break;
-        case 5: case 88: // PolyBezierTo
+        case 5:
+        case 88: // PolyBezierTo
             ToPoints(Points(r, 28, r.U32(24), type == 88), true);
             break;
-        case 6: case 89: // PolylineTo
+        case 6:
+        case 89: // PolylineTo
             ToPoints(Points(r, 28, r.U32(24), type == 89), false);
             break;
-        case 7: case 8: case 90: case 91: { // PolyPolyline, PolyPolygon
+        case 7:
+        case 8:
+        case 90:
+        case 91: { // PolyPolyline, PolyPolygon
             const bool small = type >= 90;
             const uint32_t polys = r.U32(24), total = r.U32(28);
             if (polys > uint32_t(r.Size() / 4)) throw TDamaged{};
@@ -1126,7 +1160,8 @@ private:
         case 45:
         case 46:
         case 47: // Arc, Chord, Pie
-            ArcShape(RectAt(r, 8), QPointF(r.I32(24), r.I32(28)), QPointF(r.I32(32), r.I32(36)), int(type - 45));
+            ArcShape(RectAt(r, 8), QPointF(r.I32(24), r.I32(28)), QPointF(r.I32(32), r.I32(36)),
+                     int(type - 45));
             break;
         case 55: // ArcTo
             ArcShape(RectAt(r, 8), QPointF(r.I32(24), r.I32(28)), QPointF(r.I32(32), r.I32(36)), 3);
@@ -1243,7 +1278,8 @@ private:
                         if ((line[xx] & 0xFFFFFF) == (keyRgb & 0xFFFFFF)) line[xx] = 0;
                 }
             }
-            Blit(x, y, cx, cy, image, QRect(r.I32(44), r.I32(48), sw, sh), type == 77 || type == 76 ? rop : 0xCC0020);
+            Blit(x, y, cx, cy, image, QRect(r.I32(44), r.I32(48), sw, sh),
+                 type == 77 || type == 76 ? rop : 0xCC0020);
             break;
         }
         case 80:
@@ -1459,7 +1495,9 @@ private:
         case 0x0830:
         case 0x081A: // Arc, Chord, Pie: end, start, box
             ArcShape(RectLTRB(p, 8), QPointF(p.I16(6), p.I16(4)), QPointF(p.I16(2), p.I16(0)),
-                     fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+                     fn == 0x0817   ? 0
+                     : fn == 0x0830 ? 1
+                                    : 2);
             break;
         case 0x041F: { // SetPixel
             QPainterPath dot;
@@ -1511,7 +1549,8 @@ private:
             if (p.Size() > 4) {
                 const QImage pattern = DibPacked(p, 4);
                 if (!pattern.isNull()) {
-                    const QRgb c = pattern.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0);
+                    const QRgb c =
+                        pattern.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0);
                     o.Brush.Color = TColor(qRed(c)) | TColor(qGreen(c)) << 8 | TColor(qBlue(c)) << 16;
                 }
             }
@@ -1559,7 +1598,8 @@ private:
             const int sh = p.I16(6), sw = p.I16(8), sy = p.I16(10), sx = p.I16(12);
             const double dh = p.I16(14), dw = p.I16(16), dy = p.I16(18), dx = p.I16(20);
             const QImage image = DibPacked(p, 22);
-            if (!image.isNull()) Blit(dx, dy, dw, dh, image, QRect(sx, image.height() - sy - sh, sw, sh), rop);
+            if (!image.isNull())
+                Blit(dx, dy, dw, dh, image, QRect(sx, image.height() - sy - sh, sw, sh), rop);
             break;
         }
         case 0x0B41: { // DIBStretchBlt: rop, source h w y x, dest h w y x, bitmap
@@ -1654,7 +1694,9 @@ TMetafileInfo ReadMetafileInfo(QByteArrayView data) {
     }
     const auto side = [](double v) {
         v = std::fabs(v);
-        return v >= 1 && v <= kLargestSide ? int(std::lround(v)) : v > kLargestSide ? kLargestSide : kNominalSize;
+        return v >= 1 && v <= kLargestSide ? int(std::lround(v))
+               : v > kLargestSide          ? kLargestSide
+                                           : kNominalSize;
     };
     info.Width = side(w);
     info.Height = side(hgt);
