@@ -4,6 +4,7 @@
 #include "base/Stream.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/IconImage.h"
+#include "imaging/ImageFile.h"
 #include "imaging/PictureEx.h"
 #include "imaging/UndecodedGraphic.h"
 #include "platform/PainterCanvas.h"
@@ -120,7 +121,8 @@ std::vector<TDrawCase> DrawCases() {
          [] {
              TEmfWriter w({kSide, kSide});
              w.Pen(1, 0, 2, kBlack).Brush(2, 0, kBlue).Select(1).Select(2);
-             w.Box(43, QRect(QPoint(10, 10), QPoint(90, 90))).Box(42, QRect(QPoint(110, 10), QPoint(190, 90)));
+             w.Box(43, QRect(QPoint(10, 10), QPoint(90, 90)))
+                 .Box(42, QRect(QPoint(110, 10), QPoint(190, 90)));
              w.Ints(44, {10, 110, 190, 190, 40, 40});
              return w.Finish();
          },
@@ -135,8 +137,8 @@ std::vector<TDrawCase> DrawCases() {
          [] {
              TEmfWriter w({kSide, kSide});
              w.Pen(1, 0, 3, kBlack).Brush(2, 0, kRed).Select(1).Select(2);
-             w.Ints(45, {10, 10, 90, 90, 90, 50, 50, 10});     // arc: right to top
-             w.Ints(47, {110, 10, 190, 90, 190, 50, 150, 10}); // pie: right to top
+             w.Ints(45, {10, 10, 90, 90, 90, 50, 50, 10});       // arc: right to top
+             w.Ints(47, {110, 10, 190, 90, 190, 50, 150, 10});   // pie: right to top
              w.Ints(46, {10, 110, 190, 190, 10, 150, 100, 190}); // chord: left to bottom
              return w.Finish();
          },
@@ -184,7 +186,8 @@ std::vector<TDrawCase> DrawCases() {
          [] {
              TEmfWriter w({kSide, kSide});
              w.Select(0x80000008u).Brush(1, 0, kRed).Select(1);
-             w.Box(30, QRect(QPoint(50, 50), QPoint(150, 150))).Box(29, QRect(QPoint(90, 90), QPoint(110, 110)));
+             w.Box(30, QRect(QPoint(50, 50), QPoint(150, 150)))
+                 .Box(29, QRect(QPoint(90, 90), QPoint(110, 110)));
              w.Box(42, QRect(QPoint(0, 0), QPoint(200, 200)));
              return w.Finish();
          },
@@ -204,8 +207,8 @@ std::vector<TDrawCase> DrawCases() {
              w.Pen(1, 0, 2, kBlack).Brush(2, 0, kBlue).Select(1).Select(2);
              w.Ints(33, {});
              const double a = 30 * M_PI / 180;
-             w.Transform(4, float(std::cos(a)), float(std::sin(a)), float(-std::sin(a)), float(std::cos(a)), 100,
-                         100);
+             w.Transform(4, float(std::cos(a)), float(std::sin(a)), float(-std::sin(a)), float(std::cos(a)),
+                         100, 100);
              w.Box(43, QRect(QPoint(-50, -30), QPoint(50, 30)));
              w.Ints(34, {-1});
              w.Box(43, QRect(QPoint(5, 5), QPoint(35, 35)));
@@ -320,7 +323,11 @@ TEST(Metafile, TextIsDrawnAsGlyphsOnItsBaseline) {
 
 TEST(Metafile, PrintsToPdfAsVectorShapes) {
     TEmfWriter w({kSide, kSide});
-    w.Pen(1, 0, 3, kBlue).Brush(2, 2, kRed, 4).Select(1).Select(2).Points(3, {{20, 180}, {100, 20}, {180, 180}});
+    w.Pen(1, 0, 3, kBlue)
+        .Brush(2, 2, kRed, 4)
+        .Select(1)
+        .Select(2)
+        .Points(3, {{20, 180}, {100, 20}, {180, 180}});
     w.Font(3, -30, QStringLiteral("Arial")).Select(3).Text(QPoint(20, 20), QStringLiteral("Logo"));
     QByteArray pdf;
     {
@@ -449,6 +456,11 @@ TEST(Metafile, StoredFilesAndClipboardKeepEveryByte) {
         ASSERT_TRUE(again.open(QIODevice::ReadOnly));
         EXPECT_EQ(again.readAll(), bytes);
     }
+    // The image size limit reduces pixels: a metafile stays vector.
+    TPictureEx limited;
+    LoadImageFile(limited, dir.filePath(QStringLiteral("logo.emf")), 16);
+    EXPECT_EQ(limited.Graphic()->ClassName(), QStringLiteral("TMetafile"));
+    EXPECT_EQ(limited.Width(), 96);
 }
 
 TEST(Metafile, IconTakesItsLargestImageWithTheMaskAsTransparency) {
@@ -492,7 +504,8 @@ TEST(Metafile, HostileFilesFailOrDrawPartially) {
     TRecordBytes hugePolyPoly;
     hugePolyPoly.I32(0).I32(0).I32(0).I32(0).U32(0x40000000).U32(0x40000000).U32(3);
     TRecordBytes hugeBitmap;
-    hugeBitmap.I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(100000).I32(100000).U32(80).U32(40);
+    hugeBitmap.I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(100000).I32(100000).U32(80).U32(
+        40);
     hugeBitmap.U32(120).U32(16).U32(0).U32(0xCC0020).I32(64).I32(64);
     hugeBitmap.U32(40).I32(100000).I32(100000).U16(1).U16(24).U32(0).U32(0).I32(0).I32(0).U32(0).U32(0);
     hugeBitmap.Bytes(QByteArray(16, '\x55'));
@@ -500,8 +513,7 @@ TEST(Metafile, HostileFilesFailOrDrawPartially) {
     hugeText.I32(0).I32(0).I32(0).I32(0).U32(1).F32(1).F32(1).I32(0).I32(0).U32(0x7FFFFFFF).U32(76).U32(0);
     hugeText.I32(0).I32(0).I32(0).I32(0).U32(0x7FFFFFF0).U16('A');
     std::vector<TCase> cases{
-        {"a count of two billion points",
-         emfWith([&](TEmfWriter& w) { w.Record(3, hugePoly); }), false},
+        {"a count of two billion points", emfWith([&](TEmfWriter& w) { w.Record(3, hugePoly); }), false},
         {"a billion polygons", emfWith([&](TEmfWriter& w) { w.Record(8, hugePolyPoly); }), false},
         {"a bitmap of ten billion pixels", emfWith([&](TEmfWriter& w) { w.Record(81, hugeBitmap); }), true},
         {"text of two billion characters", emfWith([&](TEmfWriter& w) { w.Record(84, hugeText); }), false},
@@ -519,23 +531,29 @@ TEST(Metafile, HostileFilesFailOrDrawPartially) {
          }),
          true},
         {"objects at any index", emfWith([](TEmfWriter& w) {
-             w.Brush(0xFFFFFFFF, 0, kRed).Brush(0x7FFFFFFF, 2, kRed, 99).Select(0x7FFFFFFF).Select(0xFFFFFFFF);
+             w.Brush(0xFFFFFFFF, 0, kRed)
+                 .Brush(0x7FFFFFFF, 2, kRed, 99)
+                 .Select(0x7FFFFFFF)
+                 .Select(0xFFFFFFFF);
              w.Pen(5, 0xFFFFFFFF, -5, kRed).Select(5).Box(43, QRect(0, 0, 60, 60)).Delete(0xFFFFFFFF);
          }),
          true},
-        {"a negative record size", [&] {
+        {"a negative record size",
+         [&] {
              QByteArray f = emfWith([](TEmfWriter&) {});
              f.insert(88, rawRecord(43, 0xFFFFFFF8u, QByteArray(16, '\0')).Data());
              return f;
          }(),
          false},
-        {"a record of no size", [&] {
+        {"a record of no size",
+         [&] {
              QByteArray f = emfWith([](TEmfWriter&) {});
              f.insert(88, rawRecord(43, 0, QByteArray(16, '\0')).Data());
              return f;
          }(),
          false},
-        {"an older metafile record running past the end", [] {
+        {"an older metafile record running past the end",
+         [] {
              TWmfWriter w;
              w.Window(QRect(0, 0, 100, 100));
              TRecordBytes poly;
@@ -546,7 +564,8 @@ TEST(Metafile, HostileFilesFailOrDrawPartially) {
              return f;
          }(),
          false},
-        {"older polygons counting past their record", [] {
+        {"older polygons counting past their record",
+         [] {
              TWmfWriter w;
              w.Window(QRect(0, 0, 100, 100));
              TRecordBytes polys;

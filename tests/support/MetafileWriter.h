@@ -113,7 +113,8 @@ public:
         return Ints(38, {int32_t(handle), int32_t(style), width, 0, int32_t(color)});
     }
     TEmfWriter& GeometricPen(uint32_t handle, uint32_t style, int width, uint32_t color) {
-        return Ints(95, {int32_t(handle), 0, 0, 0, 0, int32_t(style | 0x10000), width, 0, int32_t(color), 0, 0});
+        return Ints(95,
+                    {int32_t(handle), 0, 0, 0, 0, int32_t(style | 0x10000), width, 0, int32_t(color), 0, 0});
     }
     TEmfWriter& Brush(uint32_t handle, uint32_t style, uint32_t color, uint32_t hatch = 0) {
         return Ints(39, {int32_t(handle), int32_t(style), int32_t(color), int32_t(hatch)});
@@ -223,7 +224,10 @@ public:
         const auto [bmi, bits] = PackedDib(image);
         TRecordBytes p;
         p.U32(0xCC0020).U16(0).I16(int16_t(image.height())).I16(int16_t(image.width())).I16(0).I16(0);
-        p.I16(int16_t(dest.height())).I16(int16_t(dest.width())).I16(int16_t(dest.y())).I16(int16_t(dest.x()));
+        p.I16(int16_t(dest.height()))
+            .I16(int16_t(dest.width()))
+            .I16(int16_t(dest.y()))
+            .I16(int16_t(dest.x()));
         p.Bytes(bmi).Bytes(bits);
         return Record(0x0F43, p);
     }
