@@ -26,6 +26,10 @@ constexpr size_t kMaxSavedStates = 4096;
 constexpr uint32_t kMaxObjects = 65536;
 constexpr int64_t kMaxBitmapPixels = int64_t(1) << 24;
 constexpr double kMaxCoordinate = 1e9;
+constexpr int kMaxClipElements = 4096;
+// Strips a gradient rectangle is filled with, and how many rectangles get them.
+constexpr int kGradientStrips = 32;
+constexpr uint32_t kMaxStripedGradients = 256;
 // Outlines are asked at this size and scaled.
 constexpr int kFontReference = 512;
 constexpr int kNominalSize = 64;
@@ -607,6 +611,12 @@ private:
             break;
         default:
             return;
+        }
+        // Clip art clips with a few shapes; a file piling up thousands gets their bounds.
+        if (clip && clip->elementCount() > kMaxClipElements) {
+            QPainterPath bounds;
+            bounds.addRect(clip->boundingRect());
+            clip = bounds;
         }
         ApplyClip();
     }
@@ -1333,6 +1343,58 @@ private:
                 FromCodePage(text, count, dxUnits, chars, dx);
             }
             Text(ref, chars, dx, options, box.isEmpty() ? std::nullopt : std::optional<QRectF>(box));
+            break;
+        }
+        case 118: { // GradientFill
+            const uint32_t vertices = r.U32(24), meshes = r.U32(28), mode = r.U32(32);
+            if (vertices > uint32_t(r.Size() / 16) || meshes > uint32_t(r.Size() / 8)) throw TDamaged{};
+            const int64_t meshAt = 36 + int64_t(vertices) * 16;
+            r.Need(36, meshAt - 36);
+            const auto point = [&](uint32_t i) {
+                return QPointF(r.I32(36 + 16 * int64_t(i)), r.I32(40 + 16 * int64_t(i)));
+            };
+            const auto colour = [&](uint32_t i, int channel) {
+                return r.U16(44 + 16 * int64_t(i) + 2 * channel) >> 8;
+            };
+            const auto mix = [&](const std::vector<uint32_t>& at, const std::vector<double>& weights) {
+                double c[3] = {0, 0, 0};
+                for (size_t k = 0; k < at.size(); ++k)
+                    for (int ch = 0; ch < 3; ++ch) c[ch] += weights[k] * colour(at[k], ch);
+                return TColor(std::lround(c[0])) | TColor(std::lround(c[1])) << 8 |
+                       TColor(std::lround(c[2])) << 16;
+            };
+            if (mode == 0 || mode == 1) {
+                r.Need(meshAt, int64_t(meshes) * 8);
+                const int strips = meshes > kMaxStripedGradients ? 1 : kGradientStrips;
+                for (uint32_t i = 0; i < meshes; ++i) {
+                    const uint32_t a = r.U32(meshAt + 8 * int64_t(i)), b = r.U32(meshAt + 8 * int64_t(i) + 4);
+                    if (a >= vertices || b >= vertices) continue;
+                    const QPointF p = point(a), q = point(b);
+                    for (int k = 0; k < strips; ++k) {
+                        const double t0 = double(k) / strips, t1 = double(k + 1) / strips,
+                                     t = (k + 0.5) / strips;
+                        QRectF slice = mode == 0 ? QRectF(QPointF(p.x() + (q.x() - p.x()) * t0, p.y()),
+                                                          QPointF(p.x() + (q.x() - p.x()) * t1, q.y()))
+                                                 : QRectF(QPointF(p.x(), p.y() + (q.y() - p.y()) * t0),
+                                                          QPointF(q.x(), p.y() + (q.y() - p.y()) * t1));
+                        QPainterPath area;
+                        area.addRect(slice.normalized());
+                        FillArea(area, {BS_SOLID, mix({a, b}, {1 - t, t}), 0});
+                    }
+                }
+            } else if (mode == 2) {
+                r.Need(meshAt, int64_t(meshes) * 12);
+                for (uint32_t i = 0; i < meshes; ++i) {
+                    const uint32_t a = r.U32(meshAt + 12 * int64_t(i)),
+                                   b = r.U32(meshAt + 12 * int64_t(i) + 4),
+                                   c = r.U32(meshAt + 12 * int64_t(i) + 8);
+                    if (a >= vertices || b >= vertices || c >= vertices) continue;
+                    QPainterPath triangle;
+                    triangle.addPolygon(QPolygonF({point(a), point(b), point(c)}));
+                    triangle.closeSubpath();
+                    FillArea(triangle, {BS_SOLID, mix({a, b, c}, {1 / 3.0, 1 / 3.0, 1 / 3.0}), 0});
+                }
+            }
             break;
         }
         default:

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::exit(1);
     };
-    save("emf_polygon", Emf().Points(3, {{5, 70}, {50, 5}, {95, 70}}).Points(86, {{1, 1}, {9, 1}, {5, 9}}).Finish());
+    save("emf_polygon",
+         Emf().Points(3, {{5, 70}, {50, 5}, {95, 70}}).Points(86, {{1, 1}, {9, 1}, {5, 9}}).Finish());
     save("emf_lines", Emf()
                           .GeometricPen(3, 0x1200, 4, 0x00A000)
                           .Select(3)
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     placeable.Window(QRect(0, 0, 1000, 800)).Pen(0, 20, 0xFF0000).Brush(2, 0x00A000, 4).Select(0).Select(1);
     placeable.Points(0x0324, {{50, 700}, {500, 50}, {950, 700}}).Points(0x0325, {{0, 0}, {1000, 800}});
     placeable.Box(0x041B, QRect(100, 100, 200, 200)).Box(0x0418, QRect(600, 100, 300, 200));
-    placeable.Words(0x0817, {400, 800, 400, 600, 700, 900, 300, 500}).Words(0x061C, {50, 50, 790, 990, 600, 10});
+    placeable.Words(0x0817, {400, 800, 400, 600, 700, 900, 300, 500})
+        .Words(0x061C, {50, 50, 790, 990, 600, 10});
     placeable.Words(0x0416, {700, 900, 100, 100}).Words(0x001E, {}).Words(0x0127, {-1});
     save("wmf_placeable", placeable.Finish());
     TWmfWriter standard;

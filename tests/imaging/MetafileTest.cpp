@@ -240,6 +240,22 @@ std::vector<TDrawCase> DrawCases() {
              return w.Finish();
          },
          [](QPainter& p) { p.drawImage(QRect(20, 20, 160, 160), Checker()); }},
+        {"horizontal gradient",
+         [] {
+             TEmfWriter w({kSide, kSide});
+             TRecordBytes p;
+             p.I32(0).I32(0).I32(0).I32(0).U32(2).U32(1).U32(0);
+             p.I32(20).I32(20).U16(0xFF00).U16(0).U16(0).U16(0);
+             p.I32(180).I32(180).U16(0).U16(0).U16(0xFF00).U16(0);
+             p.U32(0).U32(1);
+             return w.Record(118, p).Finish();
+         },
+         [](QPainter& p) {
+             QLinearGradient g(20, 0, 180, 0);
+             g.setColorAt(0, Qt::red);
+             g.setColorAt(1, Qt::blue);
+             p.fillRect(QRectF(20, 20, 160, 160), g);
+         }},
         {"placeable older metafile",
          [=] {
              TWmfWriter w(QRect(0, 0, 2000, 2000));
