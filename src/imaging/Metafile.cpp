@@ -38,6 +38,10 @@ QByteArrayView TMetafile::Bytes() const {
 void TMetafile::SetBytes(QByteArray stored, const TMetafileInfo& info) {
     FData = std::move(stored);
     FInfo = info;
+    {
+        const std::lock_guard lock(FRasterLock);
+        FRaster = {};
+    }
     Changed();
 }
 
@@ -85,11 +89,16 @@ bool TMetafile::Assign(const TGraphic& source) {
 
 TDIB TMetafile::Raster() const {
     if (Bytes().isEmpty()) return {};
+    const std::lock_guard lock(FRasterLock);
+    if (!FRaster.Empty()) return FRaster;
     TDIB dib(Width(), Height(), 24);
-    QImage view = dib.PaintableView();
-    view.fill(Qt::white);
-    TPainterCanvas canvas(view);
-    Draw(canvas, {0, 0, Width(), Height()});
+    {
+        QImage view = dib.PaintableView();
+        view.fill(Qt::white);
+        TPainterCanvas canvas(view);
+        Draw(canvas, {0, 0, Width(), Height()});
+    }
+    FRaster = dib;
     return dib;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 
+#include <mutex>
+
 namespace vellum {
 
 class TMetafile : public TGraphic {
@@ -28,7 +30,8 @@ public:
     void ReadData(TStream& stream) override;
     void WriteData(TStream& stream) const override;
     bool Assign(const TGraphic& source) override;
-    // The picture drawn on white at its nominal size.
+    // The picture drawn on white at its nominal size, drawn once and kept
+    // (the bitmap is copied on write).
     TDIB Raster() const override;
 
     void LoadFromClipboardFormat(TClipboardFormat format, const QMimeData& data) override;
@@ -43,6 +46,8 @@ private:
 
     QByteArray FData; // the stored form, count included
     TMetafileInfo FInfo;
+    mutable std::mutex FRasterLock;
+    mutable TDIB FRaster;
 };
 
 // "メタファイルが不正です"

@@ -368,7 +368,7 @@ private:
                     : style == 8     ? TPenStyle::psDot
                                      : TPenStyle::psSolid;
         const double scale = std::sqrt(std::fabs(t.determinant()));
-        const double width = p.Width * scale;
+        const double width = std::isfinite(scale) ? p.Width * scale : 0;
         pen.Geometric = (p.Style & PS_GEOMETRIC) != 0;
         pen.Width = width <= kSub && !pen.Geometric ? 0 : int32_t(std::clamp(width, 1.0, 1e7));
         if (p.Width <= 0) pen.Width = 0;
@@ -1667,7 +1667,7 @@ private:
         case 0x0B41: { // DIBStretchBlt: rop, source h w y x, dest h w y x, bitmap
             const uint32_t rop = p.U32(0);
             if (p.Size() <= 20 + 2) {
-                PatBlt(p.I16(18), p.I16(16), p.I16(14), p.I16(12), rop);
+                PatBlt(p.I16(20), p.I16(18), p.I16(16), p.I16(14), rop); // a reserved word first
                 break;
             }
             const int sh = p.I16(4), sw = p.I16(6), sy = p.I16(8), sx = p.I16(10);

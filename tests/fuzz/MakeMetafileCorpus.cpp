@@ -126,6 +126,20 @@ int main(int argc, char** argv) {
     text.U16(4).Bytes("Logo").I16(200).I16(30);
     standard.Record(0x0521, text);
     save("wmf_standard", standard.Finish());
+    // Files that lie: a count of two billion points, a negative record size,
+    // transforms scaled past any number, states saved without end.
+    TRecordBytes huge;
+    huge.I32(0).I32(0).I32(0).I32(0).U32(0x7FFFFFFF).I32(1).I32(1);
+    save("hostile_count", Emf().Record(3, huge).Finish());
+    QByteArray negative = Emf().Box(43, QRect(1, 1, 9, 9)).Finish();
+    qToLittleEndian<uint32_t>(0xFFFFFFF8u, negative.data() + 88 + 4);
+    save("hostile_size", negative);
+    TEmfWriter scaled = Emf();
+    for (int i = 0; i < 40; ++i) scaled.Transform(2, 1e30f, 0, 0, 1e30f, 1e30f, -1e30f);
+    save("hostile_transform", scaled.Box(42, QRect(0, 0, 50, 50)).Finish());
+    TEmfWriter saved = Emf();
+    for (int i = 0; i < 300; ++i) saved.Ints(33, {}).Box(30, QRect(i % 50, 0, 50, 50));
+    save("hostile_states", saved.Ints(34, {-1000}).Box(43, QRect(0, 0, 99, 79)).Finish());
     // An icon of one 16-pixel image, its left half masked out.
     TRecordBytes icon;
     icon.U16(0).U16(1).U16(1).U16(0x1010).U16(0).U16(1).U16(24).U32(40 + 768 + 64).U32(22);
