@@ -3,8 +3,10 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "imaging/DIBitmap.h"
+#include "imaging/IconImage.h"
 #include "imaging/JPEGImage.h"
 #include "imaging/MaskPicture.h"
+#include "imaging/Metafile.h"
 #include "imaging/PNGImage.h"
 #include "imaging/SafetyBitmap.h"
 #include "imaging/UndecodedGraphic.h"
@@ -108,12 +110,12 @@ void RegisterPictureFormats(TGraphicRegistry& r) {
                          QStringLiteral("TSafetyJPEGImage"));
     r.RegisterClass(QStringLiteral("TDIBitmap"), Factory<TDIBitmap>());
     r.RegisterClass(QStringLiteral("TMaskPicture"), Factory<TMaskPicture>());
-    r.RegisterClass(QStringLiteral("TMetafile"), Pending(QStringLiteral("TMetafile")));
+    r.RegisterClass(QStringLiteral("TMetafile"), Factory<TMetafile>());
     r.RegisterFileFormat(QStringLiteral("EMF"), QStringLiteral("Enhanced Metafiles"),
                          QStringLiteral("TMetafile"));
     r.RegisterFileFormat(QStringLiteral("WMF"), QStringLiteral("Metafiles"), QStringLiteral("TMetafile"));
     r.RegisterClipboardFormat(TClipboardFormat::cfEnhMetafile, QStringLiteral("TMetafile"));
-    r.RegisterClass(QStringLiteral("TIcon"), Pending(QStringLiteral("TIcon")));
+    r.RegisterClass(QStringLiteral("TIcon"), Factory<TIcon>());
     r.RegisterFileFormat(QStringLiteral("ICO"), QStringLiteral("Icons"), QStringLiteral("TIcon"));
     // Start-up: bitmaps become the program's own bitmap kind.
     r.RegisterClass(QStringLiteral("TBitmap"), Factory<TBitmap>());

@@ -56,8 +56,8 @@ private:
 };
 
 // The program's picture kinds, in start-up order: bitmaps ("BMP", "CBM"),
-// JPEG ("JPG", "JPEG"), PNG, the older kinds stored documents name, and the
-// kinds whose readers are not there yet (metafiles, icons, Photo CD).
+// JPEG ("JPG", "JPEG"), PNG, metafiles ("EMF", "WMF"), icons ("ICO"), the
+// older kinds stored documents name, and Photo CD, whose reader is not there yet.
 void RegisterPictureFormats(TGraphicRegistry& registry = TGraphicRegistry::Instance());
 
 } // namespace vellum

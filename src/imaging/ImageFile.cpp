@@ -5,6 +5,7 @@
 #include "imaging/GraphicRegistry.h"
 #include "imaging/ImageFilter.h"
 #include "imaging/JPEGImage.h"
+#include "imaging/Metafile.h"
 #include "imaging/Resample.h"
 #include "imaging/SafetyBitmap.h"
 
@@ -51,6 +52,8 @@ QString ImageLoadFailedMessage() { return QStringLiteral("イメージの読み�
 void ReducePictureToLimit(TPictureEx& picture, int limit) {
     const int w = picture.Width(), h = picture.Height();
     if (picture.Empty() || limit < 1 || (w <= limit && h <= limit)) return;
+    // A metafile has no pixels to reduce: it stays vector.
+    if (dynamic_cast<const TMetafile*>(picture.Graphic())) return;
     // The largest size of the picture's shape inside a square of the limit.
     int tw = limit, th = std::max(1, MulDiv(h, limit, w));
     if (h > w) {

@@ -31,11 +31,14 @@ public:
 constexpr TColor Yellow = 0x00FFFF;
 const QString kPhoto = QStringLiteral("/home/user/写真/Café.bmp");
 
-// A stored metafile picture: kind name, count, an enhanced metafile header and its end.
+// A stored metafile picture: kind name, count, an enhanced metafile header, a red
+// rectangle over its frame and its end.
 QByteArray StoredMetafile() {
     TMemoryStream emf;
     for (uint32_t v : {1u, 88u, 0u, 0u, 10u, 10u, 0u, 0u, 2540u, 1270u, 0x464D4520u}) WriteU32(emf, v);
     while (emf.Size() < 88) WriteU8(emf, 0);
+    for (uint32_t v : {39u, 24u, 1u, 0u, 0x0000FFu, 0u, 37u, 12u, 1u, 43u, 24u, 0u, 0u, 96u, 48u})
+        WriteU32(emf, v);
     for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) WriteU32(emf, v);
     TMemoryStream stored;
     WriteU8(stored, 9);
@@ -148,14 +151,14 @@ TEST_F(KeptDataTest, UnknownKindsAndUndecodedPicturesComeBackByteForByte) {
     EXPECT_EQ(logo->ImageData().Picture().ImageID(), QStringLiteral("logo.emf"));
     EXPECT_EQ(logo->ImageData().Picture().Graphic()->ClassName(), QStringLiteral("TMetafile"));
 
-    // Output shows the known objects and the logo's placeholder, never the star;
+    // Output shows the known objects and the logo, never the star;
     // the editor shows the star's frame.
     const QImage output = Drawn(loaded, TRenderContext::Bitmap({254, 100}));
     EXPECT_EQ(output.pixel(150, 125), qRgb(255, 255, 0));
     EXPECT_EQ(output.pixel(400, 125), qRgb(255, 255, 255));
     EXPECT_EQ(output.pixel(300, 125), qRgb(255, 255, 255));
     EXPECT_EQ(output.pixel(650, 125), qRgb(0, 0x80, 0x80));
-    EXPECT_NE(output.pixel(100, 320), qRgb(255, 255, 255));
+    EXPECT_EQ(output.pixel(100, 320), qRgb(255, 0, 0));
     const QImage screen = Drawn(loaded, TRenderContext::Screen({254, 100}));
     EXPECT_NE(screen.pixel(300, 125), qRgb(255, 255, 255));
     EXPECT_EQ(screen.pixel(400, 125), qRgb(255, 255, 255));

@@ -11,6 +11,7 @@
 #include "imaging/JPEGImage.h"
 #include "imaging/PNGImage.h"
 #include "imaging/SafetyBitmap.h"
+#include "imaging/UndecodedGraphic.h"
 #include "platform/PainterCanvas.h"
 
 #include <QBuffer>
@@ -107,10 +108,10 @@ QByteArray Named(const char* kind, const QByteArray& data) {
 }
 
 TEST(GraphicRegistry, KindsWithoutADecoderKeepTheirStoredBytesAndDrawAPlaceholder) {
-    TMemoryStream icon; // one 32 x 16 image
+    TMemoryStream icon; // one 32 x 16 image, its pixels missing
     for (uint16_t v : {0, 1, 1}) WriteU16(icon, v);
     icon.WriteBytes(QByteArray::fromHex("20100000010020000800000016000000") + "pixelsXY");
-    TMemoryStream placeable; // a 2 x 1 inch box
+    TMemoryStream placeable; // a 2 x 1 inch box, no records after it
     WriteI32(placeable, 4 + 22 + 4);
     for (uint16_t v : {0xCDD7, 0x9AC6, 0, 0, 0, 2000, 1000, 1000, 0, 0, 0}) WriteU16(placeable, v);
     placeable.WriteBytes("wmf.");
@@ -118,20 +119,24 @@ TEST(GraphicRegistry, KindsWithoutADecoderKeepTheirStoredBytesAndDrawAPlaceholde
         const char* kind;
         QByteArray data;
         int width, height;
+        bool decoded;     // else kept undecoded
+        bool placeholder; // drawn for a kind without a decoder; damaged data draws nothing
     } cases[] = {
-        {"TMetafile", StoredMetafile(2540, 1270), 96, 48},
-        {"TMetafile", placeable.Data(), 192, 96},
-        {"TMetafile", QByteArray::fromHex("04000000"), 64, 64}, // empty
-        {"TIcon", icon.Data(), 32, 16},
-        {"TPCDImage", QByteArray("PCD_IPI and more"), 64, 64},
+        {"TMetafile", StoredMetafile(2540, 1270), 96, 48, true, false},
+        {"TMetafile", QByteArray::fromHex("04000000"), 0, 0, true, false}, // empty
+        {"TMetafile", placeable.Data(), 192, 96, false, false},
+        {"TIcon", icon.Data(), 32, 16, false, false},
+        {"TPCDImage", QByteArray("PCD_IPI and more"), 64, 64, false, true},
     };
     for (const Case& c : cases) {
         const QByteArray stored = Named(c.kind, c.data);
         TPictureEx picture;
         // A metafile counts its bytes: what follows it is not its own.
-        Load(picture, stored + (c.kind == QByteArrayView("TMetafile") ? QByteArray("next") : QByteArray()));
+        TMemoryStream in(stored + (c.decoded ? QByteArray("next") : QByteArray()));
+        picture.ReadStoredData(in);
         ASSERT_TRUE(picture.Graphic()) << c.kind;
         EXPECT_EQ(picture.Graphic()->ClassName(), c.kind);
+        EXPECT_EQ(!dynamic_cast<const TUndecodedGraphic*>(picture.Graphic()), c.decoded) << c.kind;
         EXPECT_FALSE(picture.Empty()) << c.kind;
         EXPECT_EQ(picture.Width(), c.width) << c.kind;
         EXPECT_EQ(picture.Height(), c.height) << c.kind;
@@ -144,26 +149,26 @@ TEST(GraphicRegistry, KindsWithoutADecoderKeepTheirStoredBytesAndDrawAPlaceholde
         image.fill(Qt::white);
         TPainterCanvas canvas(image);
         picture.Draw(canvas, {5, 5, 35, 35});
-        EXPECT_NE(image.pixel(20, 10), qRgb(255, 255, 255)) << c.kind; // the placeholder
+        EXPECT_EQ(image.pixel(20, 10) != qRgb(255, 255, 255), c.placeholder) << c.kind;
         EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255)) << c.kind;
     }
 
-    // A metafile counting more than there is, and files of these kinds, say so.
+    // A metafile counting more than there is, and files of a kind without a decoder, say so.
     TPictureEx picture;
     EXPECT_THROW(Load(picture, Named("TMetafile", QByteArray::fromHex("FF000000") + "short")),
                  EInvalidGraphic);
     QTemporaryDir dir;
-    const QString file = dir.filePath("logo.emf");
+    const QString file = dir.filePath("scan.pcd");
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(StoredMetafile(100, 100).mid(4));
+        out.write("PCD_IPI and more");
     }
     try {
         picture.LoadFromFile(file);
         FAIL();
     } catch (const EInvalidGraphicOperation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("画像の形式 TMetafile にはまだ対応していません"));
+        EXPECT_EQ(e.Message(), QStringLiteral("画像の形式 TPCDImage にはまだ対応していません"));
     }
     EXPECT_TRUE(picture.Empty());
 }

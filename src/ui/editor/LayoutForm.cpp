@@ -212,8 +212,9 @@ TfrmLayout::TfrmLayout(QWidget* parent)
     connect(FProfileBox, &QComboBox::activated, this, [this](int index) { ChooseProfile(index); });
 
     AskImageFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("イメージファイル"), QString(),
-                                            QStringLiteral("イメージファイル (*.bmp *.jpg *.jpeg *.png)"));
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("イメージファイル"), QString(),
+            QStringLiteral("イメージファイル (*.bmp *.jpg *.jpeg *.png *.emf *.wmf *.ico)"));
     };
     CreateCommands();
     CreatePalette();
