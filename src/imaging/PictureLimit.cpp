@@ -20,8 +20,6 @@ void CheckPictureSize(int64_t width, int64_t height, int bytesPerPixel) {
         throw EInvalidGraphic(PictureTooLargeMessage(width, height));
 }
 
-void LimitQtImageAllocation() {
-    QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
-}
+void LimitQtImageAllocation() { QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20)); }
 
 } // namespace vellum

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "platform/CompoundNode.h"
+#include "platform/SystemReasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,31 +36,6 @@ uint32_t ErrnoCode(int error) {
         return stg::kMediumFull;
     default:
         return stg::kWriteFault;
-    }
-}
-
-QString Reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("ディスクの空き容量が足りません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("書き込む権限がありません");
-    case EROFS:
-        return QStringLiteral("読み取り専用の場所です");
-    case ENOENT:
-        return QStringLiteral("フォルダーが見つかりません");
-    case ENOTDIR:
-        return QStringLiteral("保存先がフォルダーではありません");
-    case EISDIR:
-        return QStringLiteral("同じ名前のフォルダーがあります");
-    case ENAMETOOLONG:
-        return QStringLiteral("ファイル名が長すぎます");
-    case EIO:
-        return QStringLiteral("入出力エラーが発生しました");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
     }
 }
 
@@ -115,7 +91,7 @@ void RemoveStaleTemporaries(const QString& target) {
 } // namespace
 
 void RaiseFileWriteError(const QString& fileName, int error) {
-    const QString reason = Reason(error);
+    const QString reason = ErrnoReason(error);
     throw EFileWriteError(Format(QStringLiteral("ファイル %s を保存できません（%s）"), fileName, reason),
                           ErrnoCode(error), reason);
 }

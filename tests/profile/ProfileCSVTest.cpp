@@ -201,8 +201,7 @@ TEST(ProfileCSVTitles, AFirstLineNamingFieldsIsATitleLine) {
 
 TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine) {
     const QString file = Tmp.filePath(QStringLiteral("quotes.csv"));
-    // Line 2 opens a quote the next line closes: a field over two lines, which
-    // a CSV file of lines cannot hold.
+    // Line 2 opens a quote the next line closes: one field over two lines.
     WriteFile(file, cp932::Encode(QStringLiteral("氏名,住所１\r\n山田,\"東京都\r\n港区\",x\r\n鈴木,大阪\r\n"
                                                  "\"佐藤\r\n")));
     TCSVData data;
@@ -210,14 +209,15 @@ TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine
     TCSVImportOptions options;
     options.SkipFirstLine = true;
     options.Mapping = MappingByTitle(data.Row(0).Items());
-    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{2, 5}));
-    EXPECT_EQ(ImportProfiles(DB, data, options), 4);
+    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{5}));
+    EXPECT_EQ(ImportProfiles(DB, data, options), 3);
     // The title is now kept apart: the numbers are still the file's.
-    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{2, 5}));
-    EXPECT_EQ(UnclosedQuoteLines(data, options, 3), std::vector<int>{2}) << "only the rows imported";
-    const QStringList expected[] = {{"山田", "東京都"}, {"港区\"", "x"}, {"鈴木", "大阪"}, {"佐藤", ""}};
-    ASSERT_EQ(DB.Count(), 4);
-    for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{5}));
+    EXPECT_EQ(UnclosedQuoteLines(data, options, 2), std::vector<int>{}) << "only the rows imported";
+    // The break becomes a space, as when it is typed.
+    const QStringList expected[] = {{"山田", "東京都 港区"}, {"鈴木", "大阪"}, {"佐藤", ""}};
+    ASSERT_EQ(DB.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
         TProfileInfo2 p;
         DB.ReadHeader(i, p);
         EXPECT_EQ((QStringList{p.GetValue(1), p.GetValue(6)}), expected[i]) << i;
@@ -225,7 +225,7 @@ TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine
     // Without the title line the numbering is the same.
     TCSVData plain;
     LoadCSVFile(plain, file);
-    EXPECT_EQ(UnclosedQuoteLines(plain, {}), (std::vector<int>{2, 5}));
+    EXPECT_EQ(UnclosedQuoteLines(plain, {}), (std::vector<int>{5}));
 
     EXPECT_EQ(UnclosedQuoteNote(QStringLiteral("a.csv"), {2, 5}),
               QStringLiteral("a.csv の 2、5行目の引用符が閉じていません（引用符から行末までを1つの項目として"
