@@ -71,8 +71,7 @@ QString FileFailureReason(const QFileDevice& file) {
     if (error != 0) {
         // errno is "no such file" for an open that failed on a missing file: the folder
         // is there when only the file is not.
-        if (error == ENOENT && !file.fileName().isEmpty())
-            return QStringLiteral("ファイルが見つかりません");
+        if (error == ENOENT && !file.fileName().isEmpty()) return QStringLiteral("ファイルが見つかりません");
         return ErrnoReason(error);
     }
     return FileErrorReason(file.error());

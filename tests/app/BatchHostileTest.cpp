@@ -14,8 +14,8 @@
 #include "paper/MatrixPaperInfo.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -111,23 +111,30 @@ protected:
 };
 
 TEST_F(BatchHostileTest, PictureBombsAreRefusedInOneLineNamingTheFile) {
-    const QString jpeg = WithPicture(QStringLiteral("jpeg-bomb.xv4"), Stored(QStringLiteral("TJPEGImage"), JPEGBomb()));
-    const QString png = WithPicture(QStringLiteral("png-bomb.xv4"), Stored(QStringLiteral("TPNGImage"), PNGBomb()));
+    const QString jpeg =
+        WithPicture(QStringLiteral("jpeg-bomb.xv4"), Stored(QStringLiteral("TJPEGImage"), JPEGBomb()));
+    const QString png =
+        WithPicture(QStringLiteral("png-bomb.xv4"), Stored(QStringLiteral("TPNGImage"), PNGBomb()));
     const QString pdf = Path(QStringLiteral("out.pdf"));
     for (const QString& document : {jpeg, png}) {
+        const QString kind = document == jpeg ? QStringLiteral("jpeg") : QStringLiteral("png");
         const TRun listed = Run({QStringLiteral("info"), document});
+        RecordProperty((kind + QStringLiteral("_info_ms")).toStdString(), int(listed.Milliseconds));
         EXPECT_EQ(listed.Code, 0) << listed.Err.toStdString();
         EXPECT_LE(listed.Milliseconds, 1000);
-        EXPECT_EQ(listed.Err, Format(QStringLiteral("警告: %s のシート 1 のカード 1 の画像を読み込めません "
-                                                    "(イメージが大きすぎます (%d × %d ピクセル))\n"),
-                                     document, document == jpeg ? 16384 : 32768, document == jpeg ? 16384 : 32768));
+        EXPECT_EQ(listed.Err,
+                  Format(QStringLiteral("警告: %s のシート 1 のカード 1 の画像を読み込めません "
+                                        "(イメージが大きすぎます (%d × %d ピクセル))\n"),
+                         document, document == jpeg ? 16384 : 32768, document == jpeg ? 16384 : 32768));
 
         const TRun printed = Run({QStringLiteral("print"), document, QStringLiteral("--pdf"), pdf});
+        RecordProperty((kind + QStringLiteral("_print_ms")).toStdString(), int(printed.Milliseconds));
         EXPECT_EQ(printed.Code, 1);
         EXPECT_LE(printed.Milliseconds, 1000);
         EXPECT_TRUE(printed.Out.isEmpty()) << printed.Out.toStdString();
         EXPECT_EQ(printed.Err.count(u'\n'), 1) << printed.Err.toStdString();
-        EXPECT_TRUE(printed.Err.startsWith(document + QStringLiteral(" を印刷できません: シート「表面」のカード 1 の画像を")))
+        EXPECT_TRUE(printed.Err.startsWith(
+            document + QStringLiteral(" を印刷できません: シート「表面」のカード 1 の画像を")))
             << printed.Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static QTemporaryDir folder;
-    static const char* const kinds[] = {"bmp", "jpg", "png", "gif", "tif", "xpm", "pbm", "ico", "svg", "webp"};
+    static const char* const kinds[] = {"bmp", "jpg", "png", "gif", "tif",
+                                        "xpm", "pbm", "ico", "svg", "webp"};
     const QString file =
         folder.filePath(QStringLiteral("picture.") + QLatin1String(kinds[data[0] % std::size(kinds)]));
     {

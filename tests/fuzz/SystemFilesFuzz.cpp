@@ -32,7 +32,8 @@ QTemporaryDir& Folder() {
 QString Written(const QString& name, const QByteArray& bytes) {
     const QString file = Folder().filePath(name);
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) std::abort();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        std::abort();
     return file;
 }
 
@@ -40,7 +41,8 @@ QString Written(const QString& name, const QByteArray& bytes) {
 void Walk(TRegistryStore& store, const QString& key, int depth) {
     if (depth > 8) return;
     for (const QString& name : store.ValueNames(key)) (void)store.ReadValue(key, name);
-    for (const QString& sub : store.KeyNames(key)) Walk(store, key.isEmpty() ? sub : key + u'\\' + sub, depth + 1);
+    for (const QString& sub : store.KeyNames(key))
+        Walk(store, key.isEmpty() ? sub : key + u'\\' + sub, depth + 1);
 }
 
 } // namespace
