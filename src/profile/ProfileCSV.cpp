@@ -186,6 +186,7 @@ int ImportProfiles(TProfileDB2& db, TCSVData& data, const TCSVImportOptions& opt
     try {
         if (options.ClearFirst) db.Clear();
         access.ImportRows(data);
+        db.EndUpdate();
     } catch (const Exception& e) {
         // What was committed stays; nothing after the failure is written, so a retry
         // does not store the same rows twice.
@@ -196,7 +197,6 @@ int ImportProfiles(TProfileDB2& db, TCSVData& data, const TCSVImportOptions& opt
         db.DiscardUpdate();
         throw;
     }
-    db.EndUpdate();
     return added;
 }
 

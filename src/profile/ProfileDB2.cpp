@@ -142,11 +142,11 @@ void TProfileDB2::Insert(int i, const TProfileInfo2& profile) {
 }
 
 void TProfileDB2::DiscardUpdate() noexcept {
-    if (FUpdating == 0 || --FUpdating > 0) return;
-    if (!FPending) return;
+    // Also after an EndUpdate whose commit failed: the update has ended, its changes stay behind.
+    if (FUpdating > 0 && --FUpdating > 0) return;
     FPending = false;
     try {
-        FArray.Discard();
+        if (FArray.Active()) FArray.Discard();
     } catch (const std::exception&) {
         // The failure that ended the update is the one reported.
     }

@@ -74,7 +74,8 @@ public:
     // EndUpdate on the way out of a failure: commits what it can, raises nothing.
     void AbandonUpdate() noexcept;
     // Ends the update on a failure that must leave the file as last committed:
-    // what is pending is dropped. Raises nothing.
+    // every change since the last commit is dropped (the file is read again),
+    // also after an EndUpdate that failed. Raises nothing.
     void DiscardUpdate() noexcept;
     // Commits so far: a caller tells by it which of its changes are stored.
     int Commits() const { return FCommits; }

@@ -9,11 +9,15 @@
 #include "profile/ProfileInfo2.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <numeric>
 
@@ -240,3 +244,38 @@ TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine
 }
 
 } // namespace
+
+// A commit that fails (the file may grow no more) leaves the file as it was:
+// nothing is written after the failure, not even when the database closes,
+// so the user who retries does not get every profile twice.
+TEST_F(ProfileCSVTest, AFailedImportStoresNothingMoreAndSaysHowManyWereStored) {
+    Fill(3);
+    const QString file = Tmp.filePath(QStringLiteral("many.csv"));
+    QString text;
+    for (int i = 0; i < 200; ++i) text += QStringLiteral("名前%1,なまえ\r\n").arg(i);
+    WriteFile(file, cp932::Encode(text));
+    TCSVData data;
+    LoadCSVFile(data, file);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(QFileInfo(Tmp.filePath(QStringLiteral("db.mdp"))).size());
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        ImportProfiles(DB, data, {});
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("0件のプロフィールを保存しました。")))
+        << message.toStdString();
+    EXPECT_EQ(DB.Count(), 3);
+    DB.Close();
+    TProfileDB2 reopened;
+    Open(reopened, QStringLiteral("db.mdp"));
+    EXPECT_EQ(reopened.Count(), 3);
+}
