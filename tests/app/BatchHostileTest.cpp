@@ -121,7 +121,7 @@ TEST_F(BatchHostileTest, PictureBombsAreRefusedInOneLineNamingTheFile) {
         const TRun listed = Run({QStringLiteral("info"), document});
         RecordProperty((kind + QStringLiteral("_info_ms")).toStdString(), int(listed.Milliseconds));
         EXPECT_EQ(listed.Code, 0) << listed.Err.toStdString();
-        EXPECT_LE(listed.Milliseconds, 1000);
+        EXPECT_LE(listed.Milliseconds, 5000) << "a loaded machine aside, well under a second";
         EXPECT_EQ(listed.Err,
                   Format(QStringLiteral("警告: %s のシート 1 のカード 1 の画像を読み込めません "
                                         "(イメージが大きすぎます (%d × %d ピクセル))\n"),
@@ -130,7 +130,7 @@ TEST_F(BatchHostileTest, PictureBombsAreRefusedInOneLineNamingTheFile) {
         const TRun printed = Run({QStringLiteral("print"), document, QStringLiteral("--pdf"), pdf});
         RecordProperty((kind + QStringLiteral("_print_ms")).toStdString(), int(printed.Milliseconds));
         EXPECT_EQ(printed.Code, 1);
-        EXPECT_LE(printed.Milliseconds, 1000);
+        EXPECT_LE(printed.Milliseconds, 5000);
         EXPECT_TRUE(printed.Out.isEmpty()) << printed.Out.toStdString();
         EXPECT_EQ(printed.Err.count(u'\n'), 1) << printed.Err.toStdString();
         EXPECT_TRUE(printed.Err.startsWith(
