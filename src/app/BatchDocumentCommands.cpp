@@ -12,6 +12,7 @@
 #include "core/DOList.h"
 #include "core/DrawObject.h"
 #include "core/LOUnknown.h"
+#include "core/UnreadablePictures.h"
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
 #include "paper/Papers.h"
@@ -57,7 +58,7 @@ void LoadDocument(TLabelData& document, const QString& fileName) {
 
 QString YesNo(bool value) { return value ? QStringLiteral("はい") : QStringLiteral("いいえ"); }
 
-int Info(const QStringList& args, QTextStream& out) {
+int Info(const QStringList& args, QTextStream& out, QTextStream& notes) {
     if (args.size() != 1) Usage(QStringLiteral("info FILE"));
     TLabelData document;
     LoadDocument(document, args[0]);
@@ -96,6 +97,11 @@ int Info(const QStringList& args, QTextStream& out) {
             out << Format(QStringLiteral("  カード %d: オブジェクト %d"), i + 1, objects.Count());
             if (!kinds.isEmpty()) out << QStringLiteral(" (") << kinds.join(QStringLiteral(", ")) << ')';
             out << '\n';
+            for (const QString& reason : UnreadablePictures(objects.View()))
+                notes << Format(QStringLiteral(
+                                    "警告: %s のシート %d のカード %d の画像を読み込めません (%s)"),
+                                args[0], s + 1, i + 1, reason)
+                      << '\n';
         }
         if (cards > kListedCards)
             out << Format(QStringLiteral("  カード %d〜%d: 省略"), kListedCards + 1, cards) << '\n';
@@ -307,7 +313,8 @@ int Thumbnail(const QStringList& args, QTextStream&) {
 
 void AddDocumentCommands(TBatchTool& tool) {
     tool.AddCommand(QStringLiteral("info"), QStringLiteral("info FILE"),
-                    QStringLiteral("文書のシート、用紙、カードごとのオブジェクトを表示します"), Info);
+                    QStringLiteral("文書のシート、用紙、カードごとのオブジェクトを表示します"),
+                    TBatchTool::TNotingHandler(Info));
     tool.AddCommand(QStringLiteral("dump"), QStringLiteral("dump FILE"),
                     QStringLiteral("文書のストレージ構成とコンポーネントストリームの内容を表示します"), Dump);
     tool.AddCommand(QStringLiteral("new"), QStringLiteral("new [--paper NAME] [--landscape] OUT"),

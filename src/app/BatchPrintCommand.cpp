@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace vellum {
 
 namespace {
@@ -266,10 +268,16 @@ int Print(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     {
         // An empty file reported as printed would be found out only at the printer.
-        const TPrintSite plan(document, nullptr, job,
-                              merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
+        std::unique_ptr<TPrintSite> plan;
+        try {
+            plan =
+                std::make_unique<TPrintSite>(document, nullptr, job,
+                                             merge.Merging() ? DatabaseProfiles(db, job) : TPrintProfiles{});
+        } catch (const Exception& e) {
+            throw Exception(Format(QStringLiteral("%s を印刷できません: %s"), files[0], e.Message()));
+        }
         const bool marks = job.PrintFrame || job.CutLineKind != TCutLineKind::clkNone;
-        if (plan.Plan().empty() || (!marks && !PlanPrintsCards(plan.Plan())))
+        if (plan->Plan().empty() || (!marks && !PlanPrintsCards(plan->Plan())))
             throw Exception(
                 Format(QStringLiteral("%s のシート %d の印刷するカードには何も配置されていないため、"
                                       "印刷するものがありません"),

@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "platform/RegistryStore.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace vellum {
@@ -30,6 +31,19 @@ QString TBatchTool::HelpText() const {
     for (const auto& c : FCommands) text += QStringLiteral("  %1\n      %2\n").arg(c.Synopsis, c.Description);
     return text;
 }
+
+namespace {
+
+// The library's own texts are English: only the tool's own reasons, which are
+// Japanese, are shown as they are.
+QString UserReason(const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F) return text;
+    return QStringLiteral("内部エラーのため中止しました");
+}
+
+} // namespace
 
 int TBatchTool::Run(const QStringList& given, QTextStream& out, QTextStream& err) {
     // The user's settings (recent files, folders, the profile database's
@@ -64,9 +78,12 @@ int TBatchTool::Run(const QStringList& given, QTextStream& out, QTextStream& err
         } catch (const Exception& e) {
             out.flush();
             err << QString(e.Message()).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
+        } catch (const std::bad_alloc&) {
+            out.flush();
+            err << QStringLiteral("メモリが足りないため中止しました") << '\n';
         } catch (const std::exception& e) {
             out.flush();
-            err << QString::fromUtf8(e.what()) << '\n';
+            err << UserReason(e) << '\n';
         }
         err.flush();
         return 1;

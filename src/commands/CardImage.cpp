@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "core/DOList.h"
+#include "core/UnreadablePictures.h"
 #include "document/LabelData.h"
 #include "editing/DrawSite.h"
 #include "imaging/DIB.h"
@@ -96,6 +97,10 @@ QImage RenderCardImage(TLabelData& document, int card, int scale, int unitsPerIn
     const TFaceInfo face = FaceOf(document, card);
     TOwnedDOList objects;
     document.LoadCard(card, objects);
+    // An image handed out without one of its pictures would pass for the card.
+    if (const QStringList pictures = UnreadablePictures(objects.View()); !pictures.isEmpty())
+        throw EReadError(Format(QStringLiteral("シート「%s」のカード %d の画像を読み込めません (%s)"),
+                                document.SheetName(), card + 1, pictures.first()));
     // The card as handed out: an empty field shows no placeholder, as on paper.
     TRenderContext context = TRenderContext::Bitmap({});
     context.Output = true;

@@ -18,13 +18,22 @@ constexpr int64_t kChunk = 64 * 1024;
 // Deflate never packs more than 1032 bytes into one; anything claiming more is not real.
 constexpr int64_t kMaxRatio = 1032;
 
-// zlib's own text is English: it goes in parentheses after the Japanese reason.
-QString ZMessage(const z_stream& z, int code) {
-    return QStringLiteral("圧縮データが壊れています (zlib: %1)")
-        .arg(QString::fromLatin1(z.msg ? z.msg : zError(code)));
+// zlib's own texts are English: its codes name the reason instead.
+QString ZMessage(const z_stream&, int code) {
+    switch (code) {
+    case Z_MEM_ERROR:
+        return QStringLiteral("圧縮データを展開するメモリが足りません");
+    case Z_BUF_ERROR:
+        return QStringLiteral("圧縮データが途中で終わっています");
+    case Z_STREAM_ERROR:
+    case Z_VERSION_ERROR:
+        return QStringLiteral("圧縮処理でエラーが発生しました");
+    default:
+        return QStringLiteral("圧縮データが壊れています");
+    }
 }
-QString ZDamaged(const char* detail) {
-    return QStringLiteral("圧縮データが壊れています (%1)").arg(QString::fromLatin1(detail));
+QString ZDamaged(const QString& detail) {
+    return QStringLiteral("圧縮データが壊れています (%1)").arg(detail);
 }
 
 } // namespace
@@ -71,10 +80,10 @@ void CompressTo(TStream& source, TStream& dest, int level) {
 }
 
 void DecompressTo(TStream& source, TStream& dest, int32_t length) {
-    if (length < 0) throw EZDecompressionError(ZDamaged("the compressed data has a negative length"));
+    if (length < 0) throw EZDecompressionError(ZDamaged(QStringLiteral("長さが負の値です")));
     const int64_t available = source.Remaining();
     if (int64_t(length) > available * kMaxRatio)
-        throw EZDecompressionError(ZDamaged("the compressed data is too short for its declared length"));
+        throw EZDecompressionError(ZDamaged(QStringLiteral("示された長さに足りません")));
     z_stream z{};
     int rc = inflateInit(&z);
     if (rc != Z_OK) throw EZDecompressionError(ZMessage(z, rc));
@@ -86,7 +95,7 @@ void DecompressTo(TStream& source, TStream& dest, int32_t length) {
         while (rc != Z_STREAM_END) {
             if (z.avail_in == 0) {
                 const int64_t n = source.Read(in.data(), kChunk);
-                if (n <= 0) throw EZDecompressionError(ZDamaged("the compressed data ends early"));
+                if (n <= 0) throw EZDecompressionError(ZDamaged(QStringLiteral("途中で終わっています")));
                 z.next_in = in.data();
                 z.avail_in = uInt(n);
             }
@@ -99,8 +108,7 @@ void DecompressTo(TStream& source, TStream& dest, int32_t length) {
             }
             const int64_t n = int64_t(out.size() - z.avail_out);
             if (written + n > length)
-                throw EZDecompressionError(
-                    ZDamaged("the compressed data is longer than its declared length"));
+                throw EZDecompressionError(ZDamaged(QStringLiteral("示された長さより長くなっています")));
             dest.WriteBuffer(out.data(), n);
             written += n;
         }
@@ -108,7 +116,7 @@ void DecompressTo(TStream& source, TStream& dest, int32_t length) {
         source.Seek(-int64_t(z.avail_in), TSeekOrigin::soCurrent);
     }
     if (written != length)
-        throw EZDecompressionError(ZDamaged("the compressed data is shorter than its declared length"));
+        throw EZDecompressionError(ZDamaged(QStringLiteral("示された長さより短くなっています")));
 }
 
 bool IsCompressedFile(const QString& fileName) {

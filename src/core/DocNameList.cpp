@@ -29,7 +29,7 @@ const TClassInfo& TDocStorageList::StaticClass() {
 TDocNameList::TDocNameList(TDocStorage& storage, const QString& path) : FRoot(storage.Root()) {
     QStringList parts = SplitPath(CombinePath(storage.Path(), path));
     if (parts.isEmpty())
-        throw EOleSysError(QStringLiteral("The path names no list stream"), stg::kInvalidName);
+        throw EOleSysError(QStringLiteral("パスが一覧のストリームを指していません"), stg::kInvalidName);
     FPrefix = parts.takeLast();
     FDirectory = parts.join(u'\\');
     const QString streamPath = CombinePath(FDirectory, FPrefix);

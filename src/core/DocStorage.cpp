@@ -108,7 +108,7 @@ void TDocStorage::OpenChain(bool createMissing) {
 
 void TDocStorage::SplitElementPath(const QString& path, QString& directory, QString& name) const {
     QStringList parts = SplitPath(CombinePath(FPath, path));
-    if (parts.isEmpty()) throw EOleSysError(QStringLiteral("The path names no element"), stg::kInvalidName);
+    if (parts.isEmpty()) throw EOleSysError(QStringLiteral("パスが要素を指していません"), stg::kInvalidName);
     name = parts.takeLast();
     directory = parts.join(u'\\');
 }
@@ -158,10 +158,11 @@ void TDocStorage::MoveElement(const QString& fromPath, const QString& toPath) {
     // A storage cannot move into itself or below itself.
     for (const auto& link : to.FChain)
         if (link == node)
-            throw EOleSysError(QStringLiteral("A storage cannot move into itself"), stg::kAccessDenied);
+            throw EOleSysError(QStringLiteral("ストレージをそれ自身の中へは移動できません"),
+                               stg::kAccessDenied);
     auto existing = to.Handle().Child(toName);
     if (existing && existing != node)
-        throw EOleSysError(Format(QStringLiteral("The element \"%s\" already exists"), toName),
+        throw EOleSysError(Format(QStringLiteral("要素「%s」はすでにあります"), toName),
                            stg::kFileAlreadyExists);
     from.Handle().RemoveChild(fromName);
     to.Handle().InsertChild(node, toName);
@@ -206,7 +207,7 @@ void TRootStorage::TakeStamp(bool clear) {
 
 void TRootStorage::CheckWritable() const {
     if (!IsWritable())
-        throw EOleSysError(QStringLiteral("The storage is open for reading only"), stg::kAccessDenied);
+        throw EOleSysError(QStringLiteral("ストレージは読み取り専用で開かれています"), stg::kAccessDenied);
 }
 
 void TRootStorage::ReplaceTree(std::shared_ptr<TCompoundNode> tree) {

@@ -40,6 +40,9 @@ public:
     void GetStreamNames(TStringList& list) const;
     // Writes the tree to the file when it changed since the last commit.
     void Commit();
+    // Forgets the changes since the last commit: nothing more is written, on
+    // destruction either. The storage is to be dropped and opened again.
+    void Discard() { FCommitted = FGeneration; }
 
 private:
     TStorage(std::shared_ptr<TCompoundNode> tree, QString fileName, bool readOnly, int newFileMode);

@@ -66,6 +66,17 @@ void TStreamArray::Commit() {
     FStorage->Commit();
 }
 
+void TStreamArray::Discard() {
+    CloseElement();
+    if (!FStorage) return;
+    const QString fileName = FStorage->FileName();
+    FStorage->Discard();
+    FStorage.reset();
+    FIndex.Clear();
+    FNextID = 0;
+    Open(fileName);
+}
+
 void TStreamArray::Close() {
     CloseElement();
     if (!FStorage) return;

@@ -28,6 +28,8 @@ public:
     void Close();
     // Writes the file as it is now, atomically; the array stays open.
     void Commit();
+    // Drops every change since the last commit and reads the file again.
+    void Discard();
     bool Active() const { return FStorage != nullptr; }
 
     int Count();

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "imaging/Envelope.h"
+#include "imaging/PictureLimit.h"
 
 #include <bit>
 #include <cstring>
@@ -378,6 +379,7 @@ TDIB TDIB::FromBMP(QByteArrayView bytes) {
         Invalid();
     }
     if (absHeight > INT32_MAX) Invalid();
+    CheckPictureSize(info.Width(), absHeight, std::max(1, int(info.BitCount()) / 8));
     dib.FWidth = info.Width();
     dib.FHeight = int(absHeight);
     dib.FBits = TBitsHolder::Own(info.ImageSize());

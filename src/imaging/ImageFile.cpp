@@ -6,6 +6,7 @@
 #include "imaging/ImageFilter.h"
 #include "imaging/JPEGImage.h"
 #include "imaging/Metafile.h"
+#include "imaging/PictureLimit.h"
 #include "imaging/Resample.h"
 #include "imaging/SafetyBitmap.h"
 
@@ -23,10 +24,15 @@ std::atomic<int> GLimit{kNoImageLimit};
 
 // Formats the registry does not know, through Qt's readers.
 std::unique_ptr<TGraphic> ReadWithQt(const QString& fileName) {
+    LimitQtImageAllocation();
     QImageReader reader(fileName);
     reader.setAutoTransform(true);
+    const QSize claimed = reader.size();
+    if (claimed.isValid()) CheckPictureSize(claimed.width(), claimed.height());
     const QImage image = reader.read();
-    if (image.isNull()) throw EInvalidGraphic(reader.errorString());
+    // Qt's reasons are English: the file's kind is what the user can act on.
+    if (image.isNull())
+        throw EInvalidGraphic(QStringLiteral("画像として読み込めない形式か、壊れたファイルです"));
     auto bitmap = std::make_unique<TSafetyBitmap>();
     bitmap->SetDIB(TDIB::FromImage(image));
     return bitmap;

@@ -1,6 +1,7 @@
 #include "imaging/JPEGCodec.h"
 
 #include "base/Exceptions.h"
+#include "imaging/PictureLimit.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -155,6 +156,7 @@ TDIB DecodeJPEG(QByteArrayView data, int denominator) {
         int64_t(job.Width) * job.Height > (int64_t(1) << 28))
         Fail();
     const int components = job.CMYK ? 4 : 3;
+    CheckPictureSize(job.Width, job.Height, components);
     std::vector<unsigned char> rows(size_t(job.Width) * size_t(job.Height) * size_t(components));
     job.HeaderOnly = false;
     job.Rows = rows.data();

@@ -1,6 +1,7 @@
 #include "imaging/PNGImage.h"
 
 #include "base/Exceptions.h"
+#include "imaging/PictureLimit.h"
 
 #include <png.h>
 
@@ -144,6 +145,7 @@ TDIB DecodePNG(QByteArrayView data) {
     job.Source = {reinterpret_cast<const unsigned char*>(data.data()), size_t(data.size()), 0};
     job.HeaderOnly = true;
     if (RunPngDecode(&job) != 0 || job.Width == 0 || job.Height == 0) Fail();
+    CheckPictureSize(job.Width, job.Height, job.Alpha ? 4 : 3);
     // Deflate expands at most about 1032 to 1: a larger claim is damage.
     const int64_t raw = int64_t(job.Width) * job.Height * (job.Alpha ? 4 : 3);
     if (raw > 1100 * int64_t(data.size()) + (int64_t(1) << 20)) Fail();

@@ -134,12 +134,14 @@ void TPictureEx::ReadData(TStream& stream) {
 
 void TPictureEx::ReadStoredData(TStream& stream) {
     const int64_t start = stream.Position();
+    QString reason;
     try {
         ReadData(stream);
         // JPEG bodies decode on first use: a damaged one is found now, not in drawing.
         if (FGraphic && !dynamic_cast<const TUndecodedGraphic*>(FGraphic.get())) (void)FGraphic->Raster();
         return;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        reason = e.Message();
     }
     stream.SetPosition(start);
     const uint8_t length = stream.Remaining() >= 1 ? ReadU8(stream) : 0;
@@ -151,7 +153,9 @@ void TPictureEx::ReadStoredData(TStream& stream) {
     const QString className = QString::fromLatin1(stream.ReadBytes(length));
     // A kind no one registered lacks a decoder; a registered one that failed has damaged data.
     const bool damaged = bool(TGraphicRegistry::Instance().CreateByClassName(className));
-    SetGraphic(std::make_unique<TUndecodedGraphic>(className, stream.ReadAll(), damaged));
+    auto kept = std::make_unique<TUndecodedGraphic>(className, stream.ReadAll(), damaged);
+    if (damaged) kept->SetReason(reason);
+    SetGraphic(std::move(kept));
 }
 
 void TPictureEx::WriteData(TStream& stream) const {

@@ -43,7 +43,9 @@ TUndecodedGraphic::TUndecodedGraphic(QString className, QByteArray data, bool da
 }
 
 std::unique_ptr<TGraphic> TUndecodedGraphic::Clone() const {
-    return std::make_unique<TUndecodedGraphic>(FClassName, FData, FDamaged);
+    auto copy = std::make_unique<TUndecodedGraphic>(FClassName, FData, FDamaged);
+    copy->FReason = FReason;
+    return copy;
 }
 
 void TUndecodedGraphic::MeasureData() {
@@ -118,6 +120,7 @@ bool TUndecodedGraphic::Assign(const TGraphic& source) {
     if (!other || other->FClassName != FClassName) return false;
     FData = other->FData;
     FDamaged = other->FDamaged;
+    FReason = other->FReason;
     FWidth = other->FWidth;
     FHeight = other->FHeight;
     Changed();

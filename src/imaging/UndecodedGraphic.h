@@ -43,6 +43,9 @@ public:
     TDIB Raster() const override;
 
     bool Damaged() const { return FDamaged; }
+    // Why damaged data could not be decoded, in the user's words.
+    const QString& Reason() const { return FReason; }
+    void SetReason(QString reason) { FReason = std::move(reason); }
     const QByteArray& Data() const { return FData; }
 
 private:
@@ -51,6 +54,7 @@ private:
     QString FClassName;
     QByteArray FData;
     bool FDamaged = false;
+    QString FReason;
     int FWidth = kNominalSize;
     int FHeight = kNominalSize;
 };

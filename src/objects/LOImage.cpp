@@ -4,6 +4,7 @@
 #include "core/DrawSiteInterface.h"
 #include "imaging/QuadMap.h"
 #include "imaging/SafetyBitmap.h"
+#include "imaging/UndecodedGraphic.h"
 #include "objects/Stroke.h"
 #include "platform/PainterCanvas.h"
 
@@ -325,6 +326,15 @@ void TLOImage::RenderCache() const {
         RotateImage(*flat, turnedCoverage, Angle(), clWhite, target.width(), target.height());
         FAlphaCoverage = turnedCoverage.Graphic() ? turnedCoverage.Graphic()->Raster() : TDIB();
     }
+}
+
+QStringList TLOImage::UnreadablePictures() const {
+    QStringList reasons;
+    for (const TPictureEx* picture : {&FImageData->Picture(), FFramePicture.get()})
+        if (const auto* kept = dynamic_cast<const TUndecodedGraphic*>(picture->Graphic());
+            kept && kept->Damaged())
+            reasons << (kept->Reason().isEmpty() ? InvalidBitmapMessage() : kept->Reason());
+    return reasons;
 }
 
 std::unique_ptr<TGraphic> TLOImage::RenderedGraphic() const {

@@ -7,6 +7,7 @@
 #include "core/Capabilities.h"
 #include "core/LORectBase.h"
 #include "core/Transformer.h"
+#include "core/UnreadablePictures.h"
 #include "imaging/ImageData.h"
 
 #include <QSize>
@@ -25,7 +26,7 @@ enum class TImageSource { isFile, isOnePoint, isTwain, isPlugin };
 inline constexpr TColor kFrameShowColor = 0xF0F0F0;
 inline constexpr TColor kFrameCutColor = 0x607090;
 
-class TLOImage : public TLORectBase, public IDOBlend, public IDORotate {
+class TLOImage : public TLORectBase, public IDOBlend, public IDORotate, public IDOPictures {
     VELLUM_CLASS(TLOImage)
 
 public:
@@ -77,6 +78,8 @@ public:
     int GetBlendRatio() const override { return BlendRatio(); }
     // IDORotate
     int GetAngle() const override { return Angle(); }
+    // IDOPictures: the picture and the frame picture.
+    QStringList UnreadablePictures() const override;
 
 protected:
     // Where the composite's parts lie, in pixels of the processed picture.

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "platform/CompoundNode.h"
+#include "platform/SystemReasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellum {
 namespace {
-
-// A temporary older than this is no save in progress any more.
-constexpr time_t kStaleSeconds = 60 * 60;
 
 uint32_t ErrnoCode(int error) {
     switch (error) {
@@ -35,31 +34,6 @@ uint32_t ErrnoCode(int error) {
         return stg::kMediumFull;
     default:
         return stg::kWriteFault;
-    }
-}
-
-QString Reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("ディスクの空き容量が足りません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("書き込む権限がありません");
-    case EROFS:
-        return QStringLiteral("読み取り専用の場所です");
-    case ENOENT:
-        return QStringLiteral("フォルダーが見つかりません");
-    case ENOTDIR:
-        return QStringLiteral("保存先がフォルダーではありません");
-    case EISDIR:
-        return QStringLiteral("同じ名前のフォルダーがあります");
-    case ENAMETOOLONG:
-        return QStringLiteral("ファイル名が長すぎます");
-    case EIO:
-        return QStringLiteral("入出力エラーが発生しました");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
     }
 }
 
@@ -97,25 +71,29 @@ uint32_t NameTag(const QByteArray& name) {
 }
 
 // Removes temporaries of the target that no save is writing any more: ours,
-// and those the longer naming of earlier versions (".NAME.XXXXXX") left.
+// and those the longer naming of earlier versions (".NAME.XXXXXX") left. A
+// save holds a lock on its temporary until it is renamed; a killed save's
+// lock went with its process, however recently it wrote.
 void RemoveStaleTemporaries(const QString& target) {
     const QFileInfo info(target);
     const QDir dir = info.absoluteDir();
     const QStringList patterns{TemporaryPrefix(target) + QStringLiteral("??????"),
                                u'.' + info.fileName() + QStringLiteral(".??????")};
-    const time_t now = std::time(nullptr);
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System)) {
         const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
         struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (now - st.st_mtime >= kStaleSeconds) ::unlink(path.constData());
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
     }
 }
 
 } // namespace
 
 void RaiseFileWriteError(const QString& fileName, int error) {
-    const QString reason = Reason(error);
+    const QString reason = ErrnoReason(error);
     throw EFileWriteError(Format(QStringLiteral("ファイル %s を保存できません（%s）"), fileName, reason),
                           ErrnoCode(error), reason);
 }
@@ -138,9 +116,21 @@ TAtomicFile::TAtomicFile(const QString& fileName, int newFileMode)
                               stg::kAccessDenied, QStringLiteral("読み取り専用のファイルです"));
 
     // A short name: the target's name may already be as long as the system allows.
-    FTemporary = QFile::encodeName(info.absolutePath() + u'/' + TemporaryPrefix(FResolved)) + "XXXXXX";
-    FHandle = ::mkstemp(FTemporary.data());
-    if (FHandle < 0) RaiseFileWriteError(fileName, errno);
+    const QByteArray pattern =
+        QFile::encodeName(info.absolutePath() + u'/' + TemporaryPrefix(FResolved)) + "XXXXXX";
+    // Locked while it is written (see RemoveStaleTemporaries). Another save's clean-up may
+    // take the new file before the lock: then it is gone, and a new one is made.
+    for (int attempt = 0;; ++attempt) {
+        FTemporary = pattern;
+        FHandle = ::mkstemp(FTemporary.data());
+        if (FHandle < 0) RaiseFileWriteError(fileName, errno);
+        struct stat made {};
+        if (::flock(FHandle, LOCK_EX) == 0 && ::fstat(FHandle, &made) == 0 && made.st_nlink > 0) break;
+        const int error = errno;
+        ::close(FHandle);
+        FHandle = -1;
+        if (attempt == 3) RaiseFileWriteError(fileName, error ? error : EIO);
+    }
     // The new file gets the old file's permissions, or the usual ones for a new file.
     if (exists) {
         FMode = st.st_mode & 07777;
@@ -174,10 +164,11 @@ void TAtomicFile::Commit() {
     int error = 0;
     if (::fchmod(FHandle, mode_t(FMode)) != 0 && errno != EPERM) error = errno;
     if (!error && ::fsync(FHandle) != 0) error = errno;
-    if (::close(FHandle) != 0 && !error) error = errno;
-    FHandle = -1;
+    // Renamed while still open, so still locked: no clean-up takes it first.
     const QByteArray target = QFile::encodeName(FResolved);
     if (!error && ::rename(FTemporary.constData(), target.constData()) != 0) error = errno;
+    if (::close(FHandle) != 0 && !error) error = errno;
+    FHandle = -1;
     if (error) {
         ::unlink(FTemporary.constData());
         RaiseFileWriteError(FFileName, error);

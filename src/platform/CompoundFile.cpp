@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemReasons.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +17,12 @@ std::shared_ptr<TCompoundNode> LoadCompoundFile(const QString& fileName, TCompou
                            stg::kFileNotFound);
     if (!file.open(QIODevice::ReadOnly))
         throw EOleSysError(Format(QStringLiteral("ファイル %s を開けません（%s）"), fileName,
-                                  file.errorString()),
+                                  FileFailureReason(file)),
                            stg::kAccessDenied);
     const QByteArray image = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EOleSysError(Format(QStringLiteral("ファイル %s を読み込めません（%s）"), fileName,
-                                  file.errorString()),
+                                  FileFailureReason(file)),
                            stg::kReadFault);
     return ReadCompoundFile(image, layout);
 }

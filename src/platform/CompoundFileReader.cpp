@@ -15,7 +15,6 @@ namespace {
 using namespace cfb;
 
 [[noreturn]] void Damaged(const QString& what) {
-    // The detail stays English: it is for whoever repairs the file.
     throw ECompoundFile(QStringLiteral("複合ファイルが壊れています (%1)").arg(what));
 }
 
@@ -81,32 +80,33 @@ const uint8_t* TReader::Sector(uint32_t id) {
 
 QString TReader::EntryLabel(uint32_t id) const {
     if (id < FEntries.size() && !FEntries[id].Name.isEmpty())
-        return Format(QStringLiteral("directory entry %d (\"%s\")"), int64_t(id), FEntries[id].Name);
-    return Format(QStringLiteral("directory entry %d"), int64_t(id));
+        return Format(QStringLiteral("ディレクトリ項目 %d (「%s」)"), int64_t(id), FEntries[id].Name);
+    return Format(QStringLiteral("ディレクトリ項目 %d"), int64_t(id));
 }
 
 void TReader::ReadHeader() {
     if (FImage.size() < kHeaderSize)
-        Damaged(Format(QStringLiteral("the file has %d bytes, fewer than the 512-byte header"),
+        Damaged(Format(QStringLiteral("ファイルが %d バイトしかなく、512 バイトのヘッダーに足りません"),
                        int64_t(FImage.size())));
     std::memcpy(FHeader, FImage.data(), kHeaderSize);
     if (std::memcmp(FHeader, kSignature, sizeof kSignature) != 0)
-        Damaged(QStringLiteral("the signature is missing"));
+        Damaged(QStringLiteral("識別子がありません"));
     const unsigned major = GetLE16(FHeader + hMajorVersion);
-    if (major != 3 && major != 4) Damaged(Format(QStringLiteral("unknown major version %d"), major));
+    if (major != 3 && major != 4) Damaged(Format(QStringLiteral("不明なバージョン %d です"), major));
     FVersion = int(major);
-    if (GetLE16(FHeader + hByteOrder) != 0xFFFE) Damaged(QStringLiteral("the byte order mark is wrong"));
+    if (GetLE16(FHeader + hByteOrder) != 0xFFFE) Damaged(QStringLiteral("バイト順の印が正しくありません"));
     const unsigned shift = GetLE16(FHeader + hSectorShift);
     if (shift != (major == 3 ? 9u : 12u))
-        Damaged(Format(QStringLiteral("sector shift %d does not fit version %d"), shift, major));
-    if (GetLE16(FHeader + hMiniSectorShift) != 6) Damaged(QStringLiteral("the mini sector shift is not 6"));
+        Damaged(Format(QStringLiteral("セクターの大きさ %d がバージョン %d に合いません"), shift, major));
+    if (GetLE16(FHeader + hMiniSectorShift) != 6)
+        Damaged(QStringLiteral("ミニセクターの大きさが正しくありません"));
     if (GetLE32(FHeader + hMiniCutoff) != kMiniStreamCutoff)
-        Damaged(QStringLiteral("the mini stream cutoff is not 4096"));
+        Damaged(QStringLiteral("ミニストリームの境界が 4096 ではありません"));
     FSectorSize = 1u << shift;
     if (FImage.size() < qsizetype(FSectorSize))
-        Damaged(QStringLiteral("the file ends inside the header sector"));
+        Damaged(QStringLiteral("ヘッダーのセクターの途中でファイルが終わっています"));
     const int64_t count = (int64_t(FImage.size()) - FSectorSize + FSectorSize - 1) / FSectorSize;
-    if (count > int64_t(kMaxRegSect)) Damaged(QStringLiteral("the file has too many sectors"));
+    if (count > int64_t(kMaxRegSect)) Damaged(QStringLiteral("セクターが多すぎます"));
     FSectorCount = uint32_t(count);
     FUsed.assign(FSectorCount, 0);
 }
@@ -114,20 +114,23 @@ void TReader::ReadHeader() {
 void TReader::ReadFat() {
     const uint32_t numFat = GetLE32(FHeader + hNumFatSectors);
     const uint32_t numDifat = GetLE32(FHeader + hNumDifat);
-    if (numFat == 0) Damaged(QStringLiteral("the file has no FAT"));
+    if (numFat == 0) Damaged(QStringLiteral("FAT がありません"));
     if (numFat > FSectorCount)
-        Damaged(Format(QStringLiteral("the header claims %d FAT sectors but the file has %d sectors"),
-                       int64_t(numFat), int64_t(FSectorCount)));
+        Damaged(
+            Format(QStringLiteral("ヘッダーの FAT セクター数 %d がファイルのセクター数 %d を超えています"),
+                   int64_t(numFat), int64_t(FSectorCount)));
     if (numDifat > FSectorCount)
-        Damaged(Format(QStringLiteral("the header claims %d DIFAT sectors but the file has %d sectors"),
-                       int64_t(numDifat), int64_t(FSectorCount)));
+        Damaged(
+            Format(QStringLiteral("ヘッダーの DIFAT セクター数 %d がファイルのセクター数 %d を超えています"),
+                   int64_t(numDifat), int64_t(FSectorCount)));
 
     std::vector<uint32_t> fatSectors;
     fatSectors.reserve(numFat);
     auto takeFatSector = [&](uint32_t id) {
         if (id >= FSectorCount)
-            Damaged(Format(QStringLiteral("FAT sector %d lies outside the file"), int64_t(id)));
-        if (FUsed[id]) Damaged(Format(QStringLiteral("FAT sector %d is listed twice"), int64_t(id)));
+            Damaged(Format(QStringLiteral("FAT セクター %d がファイルの外にあります"), int64_t(id)));
+        if (FUsed[id])
+            Damaged(Format(QStringLiteral("FAT セクター %d が二重に登録されています"), int64_t(id)));
         FUsed[id] = 1;
         fatSectors.push_back(id);
     };
@@ -139,13 +142,13 @@ void TReader::ReadFat() {
     const uint32_t perDifat = FSectorSize / 4 - 1;
     while (fatSectors.size() < numFat) {
         if (difat == kEndOfChain || difat == kFreeSect)
-            Damaged(Format(QStringLiteral("the DIFAT ends after %d of %d FAT sectors"),
+            Damaged(Format(QStringLiteral("DIFAT が FAT セクター %d 個目で終わっています (%d 個必要)"),
                            int64_t(fatSectors.size()), int64_t(numFat)));
         if (difat >= FSectorCount)
-            Damaged(Format(QStringLiteral("DIFAT sector %d lies outside the file"), int64_t(difat)));
+            Damaged(Format(QStringLiteral("DIFAT セクター %d がファイルの外にあります"), int64_t(difat)));
         if (FUsed[difat])
-            Damaged(Format(QStringLiteral("the DIFAT chain loops at sector %d"), int64_t(difat)));
-        if (++difatSeen > numDifat) Damaged(QStringLiteral("the DIFAT is longer than the header says"));
+            Damaged(Format(QStringLiteral("DIFAT の連鎖がセクター %d で循環しています"), int64_t(difat)));
+        if (++difatSeen > numDifat) Damaged(QStringLiteral("DIFAT がヘッダーの示す長さを超えています"));
         FUsed[difat] = 1;
         const uint8_t* p = Sector(difat);
         for (uint32_t i = 0; i < perDifat && fatSectors.size() < numFat; ++i)
@@ -166,12 +169,13 @@ std::vector<uint32_t> TReader::Chain(uint32_t start, F what) {
     std::vector<uint32_t> chain;
     for (uint32_t id = start; id != kEndOfChain;) {
         if (id >= FSectorCount)
-            Damaged(Format(QStringLiteral("the chain of %s points to sector %d outside the file"), what(),
+            Damaged(Format(QStringLiteral("%s の連鎖がファイルの外のセクター %d を指しています"), what(),
                            int64_t(id)));
-        if (id >= FFat.size()) Damaged(Format(QStringLiteral("sector %d has no FAT entry"), int64_t(id)));
+        if (id >= FFat.size())
+            Damaged(Format(QStringLiteral("セクター %d に FAT の項目がありません"), int64_t(id)));
         if (FUsed[id])
-            Damaged(Format(QStringLiteral("the chain of %s loops or crosses another at sector %d"), what(),
-                           int64_t(id)));
+            Damaged(Format(QStringLiteral("%s の連鎖がセクター %d で循環しているか他と交差しています"),
+                           what(), int64_t(id)));
         FUsed[id] = 1;
         chain.push_back(id);
         id = FFat[id];
@@ -184,12 +188,13 @@ std::vector<uint32_t> TReader::MiniChain(uint32_t start, F what) {
     std::vector<uint32_t> chain;
     for (uint32_t id = start; id != kEndOfChain;) {
         if (id >= FMiniUsed.size() || id >= FMiniFat.size())
-            Damaged(Format(QStringLiteral(
-                               "the mini chain of %s points to mini sector %d outside the mini stream"),
-                           what(), int64_t(id)));
+            Damaged(
+                Format(QStringLiteral("%s のミニ連鎖がミニストリームの外のミニセクター %d を指しています"),
+                       what(), int64_t(id)));
         if (FMiniUsed[id])
-            Damaged(Format(QStringLiteral("the mini chain of %s loops or crosses another at mini sector %d"),
-                           what(), int64_t(id)));
+            Damaged(
+                Format(QStringLiteral("%s のミニ連鎖がミニセクター %d で循環しているか他と交差しています"),
+                       what(), int64_t(id)));
         FMiniUsed[id] = 1;
         chain.push_back(id);
         id = FMiniFat[id];
@@ -199,8 +204,8 @@ std::vector<uint32_t> TReader::MiniChain(uint32_t start, F what) {
 
 void TReader::ReadDirectory() {
     const std::vector<uint32_t> chain =
-        Chain(GetLE32(FHeader + hFirstDirSector), [] { return QStringLiteral("the directory"); });
-    if (chain.empty()) Damaged(QStringLiteral("the directory is empty"));
+        Chain(GetLE32(FHeader + hFirstDirSector), [] { return QStringLiteral("ディレクトリ"); });
+    if (chain.empty()) Damaged(QStringLiteral("ディレクトリが空です"));
     const uint32_t perSector = FSectorSize / kDirEntrySize;
     FEntries.resize(chain.size() * perSector);
     for (size_t s = 0; s < chain.size(); ++s) {
@@ -212,11 +217,11 @@ void TReader::ReadDirectory() {
             e.Type = p[dType];
             if (e.Type == etUnused) continue;
             if (e.Type != etStorage && e.Type != etStream && e.Type != etRoot)
-                Damaged(Format(QStringLiteral("%s has unknown type %d"), EntryLabel(id), p[dType]));
+                Damaged(Format(QStringLiteral("%s の種類 %d が不明です"), EntryLabel(id), p[dType]));
             const unsigned nameBytes = GetLE16(p + dNameLength);
             if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2 != 0)
-                Damaged(
-                    Format(QStringLiteral("%s has a name length of %d bytes"), EntryLabel(id), nameBytes));
+                Damaged(Format(QStringLiteral("%s の名前の長さ %d バイトが正しくありません"), EntryLabel(id),
+                               nameBytes));
             e.Name.resize(nameBytes / 2 - 1);
             for (int i = 0; i < e.Name.size(); ++i) e.Name[i] = QChar(GetLE16(p + dName + 2 * i));
             e.Left = GetLE32(p + dLeft);
@@ -229,10 +234,10 @@ void TReader::ReadDirectory() {
             e.Size = FVersion == 3 ? GetLE32(p + dSize) : GetLE64(p + dSize);
         }
     }
-    if (FEntries[0].Type != etRoot) Damaged(QStringLiteral("the first directory entry is not the root"));
+    if (FEntries[0].Type != etRoot) Damaged(QStringLiteral("最初のディレクトリ項目がルートではありません"));
     for (size_t id = 1; id < FEntries.size(); ++id)
         if (FEntries[id].Type == etRoot)
-            Damaged(Format(QStringLiteral("%s is a second root"), EntryLabel(uint32_t(id))));
+            Damaged(Format(QStringLiteral("%s が二つ目のルートです"), EntryLabel(uint32_t(id))));
 }
 
 void TReader::ReadMiniStream() {
@@ -240,10 +245,9 @@ void TReader::ReadMiniStream() {
     const uint32_t numMiniFat = GetLE32(FHeader + hNumMiniFat);
     const uint32_t firstMiniFat = GetLE32(FHeader + hFirstMiniFat);
     if (numMiniFat > FSectorCount)
-        Damaged(QStringLiteral("the header claims more mini FAT sectors than the file has"));
+        Damaged(QStringLiteral("ヘッダーのミニ FAT セクター数がファイルのセクター数を超えています"));
     if (numMiniFat > 0 || (firstMiniFat != kEndOfChain && firstMiniFat != kFreeSect)) {
-        const std::vector<uint32_t> chain =
-            Chain(firstMiniFat, [] { return QStringLiteral("the mini FAT"); });
+        const std::vector<uint32_t> chain = Chain(firstMiniFat, [] { return QStringLiteral("ミニ FAT"); });
         const uint32_t perSector = FSectorSize / 4;
         FMiniFat.resize(chain.size() * perSector);
         for (size_t s = 0; s < chain.size(); ++s) {
@@ -253,11 +257,11 @@ void TReader::ReadMiniStream() {
     }
     if (root.Size == 0) return;
     if (root.Size > uint64_t(FImage.size()))
-        Damaged(Format(QStringLiteral("the mini stream claims %d bytes, more than the file"),
+        Damaged(Format(QStringLiteral("ミニストリームの大きさ %d バイトがファイルを超えています"),
                        int64_t(root.Size)));
-    const std::vector<uint32_t> chain = Chain(root.Start, [] { return QStringLiteral("the mini stream"); });
+    const std::vector<uint32_t> chain = Chain(root.Start, [] { return QStringLiteral("ミニストリーム"); });
     if (uint64_t(chain.size()) * FSectorSize < root.Size)
-        Damaged(QStringLiteral("the mini stream is shorter than the root entry says"));
+        Damaged(QStringLiteral("ミニストリームがルート項目の示す長さより短くなっています"));
     // Whole mini sectors: a last one cut short by the root's size reads as zero-padded.
     const uint64_t padded = (root.Size + kMiniSectorSize - 1) / kMiniSectorSize * kMiniSectorSize;
     FMiniStream = QByteArray(qsizetype(padded), '\0');
@@ -282,13 +286,13 @@ void TReader::ReadStreamData(const TEntry& entry, uint32_t id, QByteArray& data)
     if (entry.Size == 0) return;
     auto what = [this, id] { return EntryLabel(id); };
     if (entry.Size > uint64_t(FImage.size()))
-        Damaged(
-            Format(QStringLiteral("%s claims %d bytes, more than the file"), what(), int64_t(entry.Size)));
-    if (entry.Size > uint64_t(INT32_MAX)) Damaged(Format(QStringLiteral("%s is too large"), what()));
+        Damaged(Format(QStringLiteral("%s の大きさ %d バイトがファイルを超えています"), what(),
+                       int64_t(entry.Size)));
+    if (entry.Size > uint64_t(INT32_MAX)) Damaged(Format(QStringLiteral("%s が大きすぎます"), what()));
     if (entry.Size < kMiniStreamCutoff) {
         const std::vector<uint32_t> chain = MiniChain(entry.Start, what);
         if (uint64_t(chain.size()) * kMiniSectorSize < entry.Size)
-            Damaged(Format(QStringLiteral("the mini chain of %s is shorter than its size"), what()));
+            Damaged(Format(QStringLiteral("%s のミニ連鎖が大きさより短くなっています"), what()));
         data = QByteArray(qsizetype(entry.Size), Qt::Uninitialized);
         for (size_t s = 0; s * kMiniSectorSize < entry.Size; ++s) {
             const uint64_t at = uint64_t(s) * kMiniSectorSize;
@@ -300,7 +304,7 @@ void TReader::ReadStreamData(const TEntry& entry, uint32_t id, QByteArray& data)
     }
     const std::vector<uint32_t> chain = Chain(entry.Start, what);
     if (uint64_t(chain.size()) * FSectorSize < entry.Size)
-        Damaged(Format(QStringLiteral("the chain of %s is shorter than its size"), what()));
+        Damaged(Format(QStringLiteral("%s の連鎖が大きさより短くなっています"), what()));
     data = QByteArray(qsizetype(entry.Size), Qt::Uninitialized);
     for (size_t s = 0; s * FSectorSize < entry.Size; ++s) {
         const uint64_t at = uint64_t(s) * FSectorSize;
@@ -324,17 +328,18 @@ std::shared_ptr<TCompoundNode> TReader::BuildTree() {
         work.pop_back();
         if (id == kNoStream) continue;
         if (id >= FEntries.size())
-            Damaged(Format(QStringLiteral("a directory link points to entry %d outside the directory"),
+            Damaged(Format(QStringLiteral("ディレクトリのリンクがディレクトリの外の項目 %d を指しています"),
                            int64_t(id)));
-        if (seen[id]) Damaged(Format(QStringLiteral("%s is linked more than once"), EntryLabel(id)));
+        if (seen[id]) Damaged(Format(QStringLiteral("%s が二回以上リンクされています"), EntryLabel(id)));
         seen[id] = 1;
         const TEntry& e = FEntries[id];
         if (e.Type != etStorage && e.Type != etStream)
-            Damaged(Format(QStringLiteral("a directory link points to unused %s"), EntryLabel(id)));
+            Damaged(Format(QStringLiteral("ディレクトリのリンクが使われていない%sを指しています"),
+                           EntryLabel(id)));
         const QString problem = TCompoundNode::NameProblem(e.Name);
         if (!problem.isEmpty()) Damaged(problem);
         if (parent->Child(e.Name))
-            Damaged(Format(QStringLiteral("the name \"%s\" occurs twice in one storage"), e.Name));
+            Damaged(Format(QStringLiteral("名前「%s」が一つのストレージに二つあります"), e.Name));
         auto node = parent->AddChild(e.Type == etStorage ? TCompoundNode::TKind::Storage
                                                          : TCompoundNode::TKind::Stream,
                                      e.Name);
@@ -342,7 +347,7 @@ std::shared_ptr<TCompoundNode> TReader::BuildTree() {
         node->StateBits = e.StateBits;
         if (e.Type == etStream) {
             if (e.Child != kNoStream)
-                Damaged(Format(QStringLiteral("stream %s has children"), EntryLabel(id)));
+                Damaged(Format(QStringLiteral("ストリーム %s に子があります"), EntryLabel(id)));
             ReadStreamData(e, id, node->Data());
         } else {
             work.emplace_back(e.Child, node.get());
@@ -352,7 +357,7 @@ std::shared_ptr<TCompoundNode> TReader::BuildTree() {
     }
     for (size_t id = 1; id < FEntries.size(); ++id)
         if (FEntries[id].Type != etUnused && !seen[id])
-            Damaged(Format(QStringLiteral("%s cannot be reached from the root"), EntryLabel(uint32_t(id))));
+            Damaged(Format(QStringLiteral("%s にルートから到達できません"), EntryLabel(uint32_t(id))));
     return root;
 }
 

@@ -106,13 +106,12 @@ QString TCompoundNode::NameKey(const QString& name) {
 }
 
 QString TCompoundNode::NameProblem(const QString& name) {
-    if (name.isEmpty()) return QStringLiteral("an element name is empty");
+    if (name.isEmpty()) return QStringLiteral("要素の名前が空です");
     if (name.size() > kMaxNameLength)
-        return Format(QStringLiteral("the element name \"%s\" is longer than 31 characters"), name);
+        return Format(QStringLiteral("要素の名前「%s」が 31 文字を超えています"), name);
     for (QChar c : name)
         if (c == u'/' || c == u'\\' || c == u':' || c == u'!' || c == QChar(0))
-            return Format(QStringLiteral("the element name \"%s\" contains a character that is not allowed"),
-                          name);
+            return Format(QStringLiteral("要素の名前「%s」に使えない文字があります"), name);
     return {};
 }
 

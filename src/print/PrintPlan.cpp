@@ -1,5 +1,7 @@
 #include "print/PrintPlan.h"
 
+#include "base/Exceptions.h"
+#include "base/Format.h"
 #include "paper/MatrixPaperInfo.h"
 
 #include <algorithm>
@@ -22,6 +24,10 @@ void EffectiveProfileRange(const TPrintSpec& job, int selectedProfiles, int32_t&
 
 TPrintPlan BuildPrintPlan(const TPrintSpec& job, const TPlanSource& source, int32_t first, int32_t last) {
     const int cards = std::max(0, source.Cards);
+    // A paper's face count comes from a file: what no sheet holds is refused before it is planned.
+    if (int64_t(std::max(0, job.PageCount)) * cards > kMaxPlannedFaces)
+        throw Exception(
+            Format(QStringLiteral("印刷する面が多すぎます (%d 枚 × %d 面)"), job.PageCount, cards));
     TPrintPlan plan(size_t(std::max(0, job.PageCount)), std::vector<TPrintCell>(size_t(cards)));
     const int32_t labels = std::max(1, job.LabelsPerProfile);
     const int32_t sheetsPer = std::max(1, job.SheetsPerProfile);

@@ -44,6 +44,9 @@ void EffectiveProfileRange(const TPrintSpec& job, int selectedProfiles, int32_t&
 
 // One row per sheet, one cell per card position; profiles from
 // first..last (1-based) as EffectiveProfileRange gives them.
+// Sheets x faces a job may plan: 10000 sheets of a 1000-face paper.
+inline constexpr int64_t kMaxPlannedFaces = 10'000'000;
+// Raises when the job would plan more faces than kMaxPlannedFaces.
 TPrintPlan BuildPrintPlan(const TPrintSpec& job, const TPlanSource& source, int32_t first, int32_t last);
 
 // Some card of some sheet is printed.

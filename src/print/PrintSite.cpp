@@ -5,6 +5,7 @@
 #include "core/Capabilities.h"
 #include "core/DOGroup.h"
 #include "core/DrawObject.h"
+#include "core/UnreadablePictures.h"
 #include "document/LabelData.h"
 #include "paper/FaceInfo.h"
 #include "paper/ImagePaperInfo.h"
@@ -125,6 +126,10 @@ const TOwnedDOList& TPrintSite::Design(int documentCard) {
     if (design == FDesigns.end()) {
         TOwnedDOList objects;
         FDocument.LoadCard(documentCard, objects);
+        // A picture that cannot be drawn would leave a hole the job reports nowhere.
+        if (const QStringList pictures = UnreadablePictures(objects.View()); !pictures.isEmpty())
+            throw EReadError(Format(QStringLiteral("シート「%s」のカード %d の画像を読み込めません (%s)"),
+                                    FDocument.SheetName(), documentCard + 1, pictures.first()));
         design = FDesigns.emplace(documentCard, std::move(objects)).first;
     }
     return design->second;
@@ -199,7 +204,12 @@ void TPrintSite::Execute(TPrintTarget& target) {
         Step();
     }
     if (FProgress) FProgress->EndPhase();
-    if (Stopped(target)) return;
+    if (FAborted) return;
+    // A device that stopped taking pages is a failure, not a cancel.
+    if (!target.Printing()) {
+        target.RaiseFailure();
+        return;
+    }
     target.End();
     complete = true;
 }

@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "platform/AtomicFile.h"
 #include "platform/PainterCanvas.h"
+#include "platform/SystemReasons.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -11,6 +12,9 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/statvfs.h>
 
 namespace vellum {
 
@@ -34,8 +38,17 @@ QPageLayout TPdfPrintTarget::Layout() const {
 }
 
 void TPdfPrintTarget::Fail() {
+    // Qt keeps no errno: a full file system is what the user can act on, so it is named.
+    struct statvfs space {};
+    const bool full =
+        FFile && FFile->Handle() >= 0 && ::fstatvfs(FFile->Handle(), &space) == 0 && space.f_bavail == 0;
+    const QString reason = full      ? ErrnoReason(ENOSPC)
+                           : FDevice ? FileErrorReason(FDevice->error())
+                                     : QString();
     Abort();
-    throw Exception(Format(QStringLiteral("PDF ファイル %s を書き込めません"), FFileName));
+    if (reason.isEmpty())
+        throw Exception(Format(QStringLiteral("PDF ファイル %s を書き込めません"), FFileName));
+    throw Exception(Format(QStringLiteral("PDF ファイル %s を書き込めません（%s）"), FFileName, reason));
 }
 
 void TPdfPrintTarget::Begin(const QString& title) {

@@ -38,6 +38,9 @@ public:
     virtual void End() = 0;
     // Drops the job: nothing of it is printed or kept.
     virtual void Abort() = 0;
+    // Called when Printing() turned false without an abort: a target that
+    // can tell why drops the job and raises it. By default the job just ends.
+    virtual void RaiseFailure() {}
 };
 
 // A PDF file written to a temporary beside the target and renamed over it
@@ -56,6 +59,8 @@ public:
     bool Printing() const override;
     void End() override;
     void Abort() override;
+    // The file could not be written: the job is dropped, the reason raised.
+    [[noreturn]] void RaiseFailure() override { Fail(); }
 
     const QString& FileName() const { return FFileName; }
 

@@ -5,6 +5,8 @@
 #include "base/Stream.h"
 #include "profile/QuickSort.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace vellum {
@@ -65,15 +67,15 @@ void TCSVData::LoadFromStream(TStream& stream) {
     QString text;
     if (bytes.startsWith(kUtf8Mark)) {
         FEncoding = TCSVEncoding::Utf8;
-        // Bytes that are no UTF-8 become U+FFFD, which the importer refuses by name.
-        text = QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+        // Bytes that are no UTF-8 become U+FFFD, which the importer refuses by name. A second
+        // mark is text (Qt would drop it): it must come back as it went out.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = utf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
     } else {
         FEncoding = TCSVEncoding::Cp932;
         text = cp932::Decode(bytes);
     }
-    TStringList lines;
-    lines.SetText(text);
-    QStringList items = lines.Items();
+    QStringList items = SplitCSVRecords(text);
     FRowIndex = -1;
     if (FHasTitle && items.size() > 1) {
         FTitle.SetLineSilently(items.takeFirst());

@@ -61,6 +61,58 @@ QStringList ParseCSVLine(QStringView line, bool* unclosedQuote) {
     return fields;
 }
 
+QStringList SplitCSVRecords(QStringView text) {
+    QStringList records;
+    const qsizetype n = text.size();
+    qsizetype start = 0, p = 0;
+    const auto isBreak = [&](qsizetype at) { return text[at] == u'\r' || text[at] == u'\n'; };
+    const auto endRecord = [&] {
+        records << text.mid(start, p - start).toString();
+        p += text[p] == u'\r' && p + 1 < n && text[p + 1] == u'\n' ? 2 : 1;
+        start = p;
+    };
+    // The same field boundaries as ParseCSVLine: a quote opens a field only
+    // at its start, after the skipped control characters.
+    while (p < n) {
+        while (p < n && IsSkipped(text[p]) && !isBreak(p)) ++p;
+        if (p >= n) break;
+        if (isBreak(p)) {
+            endRecord();
+            continue;
+        }
+        if (text[p] == u'"') {
+            ++p;
+            bool closed = false;
+            while (p < n) {
+                if (text[p] == u'"') {
+                    if (p + 1 < n && text[p + 1] == u'"') {
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    closed = true;
+                    break;
+                }
+                ++p;
+            }
+            if (!closed) {
+                qsizetype end = n;
+                if (end > start && text[end - 1] == u'\n') --end;
+                if (end > start && text[end - 1] == u'\r') --end;
+                records << text.mid(start, end - start).toString();
+                return records;
+            }
+        } else {
+            // A NUL is kept in the record; the parser ends the line there.
+            while (p < n && (text[p].unicode() >= 32 || text[p].unicode() == 0) && text[p] != u',') ++p;
+        }
+        while (p < n && IsSkipped(text[p]) && !isBreak(p)) ++p;
+        if (p < n && text[p] == u',') ++p;
+    }
+    if (start < n) records << text.mid(start).toString();
+    return records;
+}
+
 QString CSVLine(const QStringList& fields) {
     if (fields.size() == 1 && fields[0].isEmpty()) return QStringLiteral("\"\"");
     QString line;

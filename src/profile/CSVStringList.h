@@ -18,6 +18,11 @@ namespace vellum {
 // control character, a NUL ends the line, and a final comma adds no field.
 // unclosedQuote, when given, tells whether a quoted field ran to the end.
 QStringList ParseCSVLine(QStringView line, bool* unclosedQuote = nullptr);
+// The records of a file's text: a line break (CR LF, CR or LF) ends a record
+// unless it lies inside a quoted field as ParseCSVLine finds them, where it
+// belongs to the field; a quote left open runs to the end of the text, less
+// one final line break. A final line break adds no record.
+QStringList SplitCSVRecords(QStringView text);
 // The line of fields: a field holding a character 0-32, a quote or a comma
 // is quoted with inner quotes doubled; a single empty field is "".
 QString CSVLine(const QStringList& fields);

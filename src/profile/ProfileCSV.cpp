@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "base/Stream.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemReasons.h"
 #include "profile/GenericCSVAccess.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
@@ -53,7 +54,30 @@ QStringList ImportedRow(const QStringList& fields, const TCSVImportOptions& opti
 int FirstImportedLine(const TCSVData& data, const TCSVImportOptions& options) {
     return options.SkipFirstLine && !data.HasTitle() ? 1 : 0;
 }
-int FileLineOf(const TCSVData& data, int i) { return i + (data.HasTitle() ? 2 : 1); }
+// Line breaks inside a record (quoted fields may hold them): CR LF counts once.
+int BreaksIn(const QString& record) {
+    int breaks = 0;
+    for (qsizetype k = 0; k < record.size(); ++k)
+        if (record[k] == u'\n' || (record[k] == u'\r' && (k + 1 >= record.size() || record[k + 1] != u'\n')))
+            ++breaks;
+    return breaks;
+}
+// The file's line of each record's start, in order: call with i = 0, 1, 2, ...
+class TFileLines {
+public:
+    explicit TFileLines(TCSVData& data)
+        : FData(data), FLine(data.HasTitle() ? 2 + BreaksIn(data.Title().Line()) : 1) {}
+    int Of(int i) {
+        for (; FNext < i; ++FNext) FLine += 1 + BreaksIn(FData.Lines().Strings(FNext));
+        return FLine;
+    }
+
+private:
+    TCSVData& FData;
+    int FLine;
+    int FNext = 0;
+};
+int FileLineOf(TCSVData& data, int i) { return TFileLines(data).Of(i); }
 
 // A contact column of a foreign header ("TEL", "電話", "メール", "URL"…): the
 // field it fills on a company's card, or on a private one when the title
@@ -140,11 +164,11 @@ void LoadCSVFile(TCSVData& data, const QString& fileName, std::optional<TCSVEnco
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(
-            Format(QStringLiteral("ファイル %s を開けません（%s）"), fileName, file.errorString()));
+            Format(QStringLiteral("ファイル %s を開けません（%s）"), fileName, FileFailureReason(file)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(
-            Format(QStringLiteral("ファイル %s を読み込めません（%s）"), fileName, file.errorString()));
+            Format(QStringLiteral("ファイル %s を読み込めません（%s）"), fileName, FileFailureReason(file)));
     if (force == TCSVEncoding::Utf8 && !bytes.startsWith("\xEF\xBB\xBF")) bytes.prepend("\xEF\xBB\xBF");
     TMemoryStream stream(std::move(bytes));
     data.LoadFromStream(stream);
@@ -168,10 +192,11 @@ std::vector<int> UnclosedQuoteLines(TCSVData& data, const TCSVImportOptions& opt
     const int first = FirstImportedLine(data, options);
     const int end = int(std::min<int64_t>(data.Count(), int64_t(first) + std::max(0, rows)));
     std::vector<int> lines;
+    TFileLines fileLines(data);
     for (int i = first; i < end; ++i) {
         bool unclosed = false;
         ParseCSVLine(data.Lines().Strings(i), &unclosed);
-        if (unclosed) lines.push_back(FileLineOf(data, i));
+        if (unclosed) lines.push_back(fileLines.Of(i));
     }
     return lines;
 }
@@ -194,14 +219,18 @@ int ImportProfiles(TProfileDB2& db, TCSVData& data, const TCSVImportOptions& opt
     CheckImportable(data, options);
     if (options.SkipFirstLine) data.SetHasTitle(true);
     int added = 0;
+    // Rows in the file as last committed: what a failure leaves stored.
+    int stored = 0;
     TGenericCSVAccess access;
     access.Store = [&](int, const QStringList& fields) {
         TProfileInfo2 profile;
         profile.Clear();
         for (int k = 0; k < std::min<int>(int(fields.size()), kCSVFieldCount); ++k)
             profile.SetValue(k + 1, fields[k]);
+        const int commits = db.Commits();
         db.Add(profile);
         ++added;
+        if (db.Commits() != commits) stored = added;
     };
     access.Mapping = options.Mapping;
     access.Progress = hooks.Progress;
@@ -210,12 +239,17 @@ int ImportProfiles(TProfileDB2& db, TCSVData& data, const TCSVImportOptions& opt
     try {
         if (options.ClearFirst) db.Clear();
         access.ImportRows(data);
+        db.EndUpdate();
+    } catch (const Exception& e) {
+        // What was committed stays; nothing after the failure is written, so a retry
+        // does not store the same rows twice.
+        db.DiscardUpdate();
+        throw ECSVDataBase(
+            Format(QStringLiteral("%s\r\n%d件のプロフィールを保存しました。"), e.Message(), stored));
     } catch (...) {
-        // The rows stored so far stay.
-        db.AbandonUpdate();
+        db.DiscardUpdate();
         throw;
     }
-    db.EndUpdate();
     return added;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CompoundNode.h"
 #include "platform/InstanceLock.h"
+#include "platform/SystemReasons.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
 #include "profile/QuickSort.h"
@@ -60,6 +61,7 @@ void TProfileDB2::Open() {
     FLock = std::move(lock);
     // Opening may have brought the bookkeeping up to date.
     FArray.Commit();
+    ++FCommits;
 }
 
 bool TProfileDB2::TryOpen() {
@@ -87,6 +89,7 @@ void TProfileDB2::Changed() {
         return;
     }
     FArray.Commit();
+    ++FCommits;
     FPending = false;
     FSinceCommit.start();
 }
@@ -99,6 +102,7 @@ void TProfileDB2::EndUpdate() {
     if (FUpdating == 0 || --FUpdating > 0) return;
     if (FPending && FArray.Active()) {
         FArray.Commit();
+        ++FCommits;
         FPending = false;
     }
 }
@@ -135,6 +139,17 @@ void TProfileDB2::Insert(int i, const TProfileInfo2& profile) {
         throw;
     }
     EndUpdate();
+}
+
+void TProfileDB2::DiscardUpdate() noexcept {
+    // Also after an EndUpdate whose commit failed: the update has ended, its changes stay behind.
+    if (FUpdating > 0 && --FUpdating > 0) return;
+    FPending = false;
+    try {
+        if (FArray.Active()) FArray.Discard();
+    } catch (const std::exception&) {
+        // The failure that ended the update is the one reported.
+    }
 }
 
 void TProfileDB2::AbandonUpdate() noexcept {
@@ -228,11 +243,12 @@ QList<int> TProfileDB2::SelectedProfiles() {
 
 void TProfileDB2::CopyTo(const QString& fileName) {
     FArray.Commit();
+    ++FCommits;
     FPending = false;
     QFile source(FFileName);
     if (!source.open(QIODevice::ReadOnly))
         throw EOleSysError(Format(QStringLiteral("ファイル %s を開けません（%s）"), FFileName,
-                                  source.errorString()),
+                                  FileFailureReason(source)),
                            stg::kAccessDenied);
     const QByteArray bytes = source.readAll();
     WriteFileAtomically(fileName, bytes, kFileMode);

@@ -73,6 +73,12 @@ public:
     void EndUpdate();
     // EndUpdate on the way out of a failure: commits what it can, raises nothing.
     void AbandonUpdate() noexcept;
+    // Ends the update on a failure that must leave the file as last committed:
+    // every change since the last commit is dropped (the file is read again),
+    // also after an EndUpdate that failed. Raises nothing.
+    void DiscardUpdate() noexcept;
+    // Commits so far: a caller tells by it which of its changes are stored.
+    int Commits() const { return FCommits; }
 
     // The key Sort compares for a value.
     static QString SortKey(const QString& value);
@@ -89,6 +95,7 @@ private:
     int FUpdating = 0;
     bool FPending = false;
     QElapsedTimer FSinceCommit;
+    int FCommits = 0;
 };
 
 } // namespace vellum

@@ -110,11 +110,11 @@ TEST_F(BatchProfileTest, AnImportSaysHowManyCameInAndWhichLinesLeftAQuoteOpen) {
     const QString db = Path(QStringLiteral("quotes.mdp"));
     const TRun r = Run({"profiles", "import", "--db", db, csv});
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-    EXPECT_EQ(r.Out, QStringLiteral("4 件のプロフィールを読み込みました (全 4 件)\n"));
-    EXPECT_EQ(r.Err,
-              csv + QStringLiteral(" の 1、4行目の引用符が閉じていません（引用符から行末までを1つの項目"
-                                   "として読み込みました）\n"));
-    EXPECT_EQ(Names(db), (QStringList{"山田", "港区\"", "鈴木", "佐藤"}));
+    // A quoted line break belongs to its field; only the last quote is left open.
+    EXPECT_EQ(r.Out, QStringLiteral("3 件のプロフィールを読み込みました (全 3 件)\n"));
+    EXPECT_EQ(r.Err, csv + QStringLiteral(" の 4行目の引用符が閉じていません（引用符から行末までを1つの項目"
+                                          "として読み込みました）\n"));
+    EXPECT_EQ(Names(db), (QStringList{"山田", "鈴木", "佐藤"}));
 }
 
 TEST_F(BatchProfileTest, ATitleLineIsFoundAndReadAsTheFieldNames) {

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <utime.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace vellum {
 namespace {
@@ -99,26 +103,30 @@ TEST(AtomicFile, TemporariesOfKilledSavesGoAtTheNextSave) {
     QTemporaryDir tmp;
     const QString path = tmp.filePath(QStringLiteral("card.xv4"));
     const QString prefix = TemporaryPrefix(path);
+    // Written a moment ago or long ago, a temporary no save holds locked is left over.
     const struct {
         QString Name;
-        bool Old;
+        bool Writing;
         bool Removed;
     } cases[] = {
-        {prefix + QStringLiteral("a1b2c3"), true, true},
-        {QStringLiteral(".card.xv4.Zz9Yy8"), true, true},  // the longer naming of earlier versions
-        {prefix + QStringLiteral("d4e5f6"), false, false}, // a save may be writing it now
-        {TemporaryPrefix(tmp.filePath(QStringLiteral("other.xv4"))) + QStringLiteral("g7h8i9"), true, false},
-        {QStringLiteral(".card.xv4.toolong1"), true, false},
+        {prefix + QStringLiteral("a1b2c3"), false, true},
+        {QStringLiteral(".card.xv4.Zz9Yy8"), false, true}, // the longer naming of earlier versions
+        {prefix + QStringLiteral("d4e5f6"), true, false},  // a save is writing it now
+        {TemporaryPrefix(tmp.filePath(QStringLiteral("other.xv4"))) + QStringLiteral("g7h8i9"), false, false},
+        {QStringLiteral(".card.xv4.toolong1"), false, false},
     };
+    std::vector<int> held;
     for (const auto& c : cases) {
         const QString file = tmp.filePath(c.Name);
         Write(file, "left over");
-        if (c.Old) {
-            const struct utimbuf times { 1000000000, 1000000000 };
-            ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
-        }
+        if (!c.Writing) continue;
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        held.push_back(fd);
     }
     WriteFileAtomically(path, "saved");
+    for (const int fd : held) ::close(fd);
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(tmp.filePath(c.Name)), !c.Removed) << c.Name.toStdString();
     EXPECT_EQ(Read(path), QByteArray("saved"));

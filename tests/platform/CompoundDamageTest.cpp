@@ -54,72 +54,72 @@ TEST(CompoundFileDamage, EveryDamageIsRefusedWithItsReason) {
     const QByteArray base = BaseFile();
     ASSERT_NO_THROW(ReadCompoundFile(base));
     const TDamage damages[] = {
-        {"empty", [](QByteArray& f) { f.clear(); }, "fewer than the 512-byte header"},
-        {"cut header", [](QByteArray& f) { f.truncate(300); }, "fewer than the 512-byte header"},
-        {"cut after header", [](QByteArray& f) { f.truncate(512); }, "FAT sector"},
-        {"cut in the middle", [](QByteArray& f) { f.truncate(f.size() / 2); }, "outside the file"},
-        {"signature", [](QByteArray& f) { f[0] = 'X'; }, "signature"},
-        {"version", [](QByteArray& f) { PutLE16(At(f, 0x1A), 5); }, "major version"},
-        {"byte order", [](QByteArray& f) { PutLE16(At(f, 0x1C), 0xFEFF); }, "byte order"},
-        {"sector shift", [](QByteArray& f) { PutLE16(At(f, 0x1E), 12); }, "sector shift"},
-        {"mini cutoff", [](QByteArray& f) { PutLE32(At(f, 0x38), 0x1000000); }, "cutoff"},
-        {"huge FAT count", [](QByteArray& f) { PutLE32(At(f, 0x2C), 0xFFFFFFF0u); }, "FAT sectors"},
-        {"no FAT", [](QByteArray& f) { PutLE32(At(f, 0x2C), 0); }, "no FAT"},
-        {"missing FAT sector", [](QByteArray& f) { PutLE32(At(f, 0x2C), 2); }, "outside the file"},
+        {"empty", [](QByteArray& f) { f.clear(); }, "512 バイトのヘッダーに足りません"},
+        {"cut header", [](QByteArray& f) { f.truncate(300); }, "512 バイトのヘッダーに足りません"},
+        {"cut after header", [](QByteArray& f) { f.truncate(512); }, "FAT セクター"},
+        {"cut in the middle", [](QByteArray& f) { f.truncate(f.size() / 2); }, "ファイルの外"},
+        {"signature", [](QByteArray& f) { f[0] = 'X'; }, "識別子"},
+        {"version", [](QByteArray& f) { PutLE16(At(f, 0x1A), 5); }, "不明なバージョン"},
+        {"byte order", [](QByteArray& f) { PutLE16(At(f, 0x1C), 0xFEFF); }, "バイト順"},
+        {"セクターの大きさ", [](QByteArray& f) { PutLE16(At(f, 0x1E), 12); }, "セクターの大きさ"},
+        {"mini cutoff", [](QByteArray& f) { PutLE32(At(f, 0x38), 0x1000000); }, "ミニストリームの境界"},
+        {"huge FAT count", [](QByteArray& f) { PutLE32(At(f, 0x2C), 0xFFFFFFF0u); }, "FAT セクター数"},
+        {"FAT がありません", [](QByteArray& f) { PutLE32(At(f, 0x2C), 0); }, "FAT がありません"},
+        {"missing FAT sector", [](QByteArray& f) { PutLE32(At(f, 0x2C), 2); }, "ファイルの外"},
         {"FAT sector twice",
          [](QByteArray& f) {
              PutLE32(At(f, 0x2C), 2);
              PutLE32(At(f, 0x50), GetLE32(f.constData() + 0x4C));
          },
-         "listed twice"},
-        {"huge DIFAT count", [](QByteArray& f) { PutLE32(At(f, 0x48), 0x7FFFFFFF); }, "DIFAT sectors"},
+         "二重に登録"},
+        {"huge DIFAT count", [](QByteArray& f) { PutLE32(At(f, 0x48), 0x7FFFFFFF); }, "DIFAT セクター数"},
         {"directory loop",
          [](QByteArray& f) {
              const uint32_t d = GetLE32(f.constData() + 0x30);
              PutLE32(At(f, FatEntry(f, d + 1)), d);
          },
-         "loops"},
+         "循環"},
         {"stream chain loop",
          [](QByteArray& f) {
              const uint32_t b = Start(f, 2);
              PutLE32(At(f, FatEntry(f, b + 3)), b);
          },
-         "loops"},
+         "循環"},
         {"stream chain free", [](QByteArray& f) { PutLE32(At(f, FatEntry(f, Start(f, 2))), 0xFFFFFFFFu); },
-         "outside the file"},
+         "ファイルの外"},
         {"stream chain short", [](QByteArray& f) { PutLE32(At(f, FatEntry(f, Start(f, 2))), 0xFFFFFFFEu); },
-         "shorter than its size"},
+         "大きさより短く"},
         {"chains cross",
-         [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x74), GetLE32(f.constData() + 0x30)); }, "crosses"},
+         [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x74), GetLE32(f.constData() + 0x30)); }, "交差"},
         {"stream size huge", [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x78), 0xFFFFFFF0u); },
-         "more than the file"},
+         "ファイルを超えています"},
         {"mini start outside", [](QByteArray& f) { PutLE32(At(f, Entry(f, 1) + 0x74), 1000); },
-         "outside the mini stream"},
-        {"mini chains cross", [](QByteArray& f) { PutLE32(At(f, Entry(f, 4) + 0x74), 1); }, "crosses"},
+         "ミニストリームの外"},
+        {"mini chains cross", [](QByteArray& f) { PutLE32(At(f, Entry(f, 4) + 0x74), 1); }, "交差"},
         {"mini stream huge", [](QByteArray& f) { PutLE32(At(f, Entry(f, 0) + 0x78), 0x7FFFFFF0u); },
-         "mini stream"},
+         "ミニストリーム"},
         {"mini stream short", [](QByteArray& f) { PutLE32(At(f, Entry(f, 0) + 0x78), 64); },
-         "outside the mini stream"},
-        {"first entry not root", [](QByteArray& f) { *At(f, Entry(f, 0) + 0x42) = 1; }, "not the root"},
-        {"second root", [](QByteArray& f) { *At(f, Entry(f, 3) + 0x42) = 5; }, "second root"},
-        {"unknown type", [](QByteArray& f) { *At(f, Entry(f, 1) + 0x42) = 7; }, "unknown type"},
-        {"name length odd", [](QByteArray& f) { PutLE16(At(f, Entry(f, 1) + 0x40), 3); }, "name length"},
-        {"name length long", [](QByteArray& f) { PutLE16(At(f, Entry(f, 1) + 0x40), 66); }, "name length"},
-        {"bad name", [](QByteArray& f) { PutLE16(At(f, Entry(f, 1)), '/'); }, "not allowed"},
-        {"sibling self loop", [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x44), 2); }, "more than once"},
-        {"child is root", [](QByteArray& f) { PutLE32(At(f, Entry(f, 3) + 0x4C), 0); }, "more than once"},
-        {"link outside", [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x48), 1000); },
-         "outside the directory"},
-        {"link to unused", [](QByteArray& f) { PutLE32(At(f, Entry(f, 4) + 0x48), 6); }, "unused"},
+         "ミニストリームの外"},
+        {"first entry not root", [](QByteArray& f) { *At(f, Entry(f, 0) + 0x42) = 1; },
+         "ルートではありません"},
+        {"二つ目のルート", [](QByteArray& f) { *At(f, Entry(f, 3) + 0x42) = 5; }, "二つ目のルート"},
+        {"が不明です", [](QByteArray& f) { *At(f, Entry(f, 1) + 0x42) = 7; }, "が不明です"},
+        {"name length odd", [](QByteArray& f) { PutLE16(At(f, Entry(f, 1) + 0x40), 3); }, "名前の長さ"},
+        {"name length long", [](QByteArray& f) { PutLE16(At(f, Entry(f, 1) + 0x40), 66); }, "名前の長さ"},
+        {"bad name", [](QByteArray& f) { PutLE16(At(f, Entry(f, 1)), '/'); }, "使えない文字"},
+        {"sibling self loop", [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x44), 2); }, "二回以上リンク"},
+        {"child is root", [](QByteArray& f) { PutLE32(At(f, Entry(f, 3) + 0x4C), 0); }, "二回以上リンク"},
+        {"link outside", [](QByteArray& f) { PutLE32(At(f, Entry(f, 2) + 0x48), 1000); }, "ディレクトリの外"},
+        {"link to unused", [](QByteArray& f) { PutLE32(At(f, Entry(f, 4) + 0x48), 6); }, "使われていない"},
         {"stream with children",
          [](QByteArray& f) {
              PutLE32(At(f, Entry(f, 1) + 0x4C), 4);
              PutLE32(At(f, Entry(f, 3) + 0x4C), 0xFFFFFFFFu);
          },
-         "has children"},
+         "子があります"},
         {"unreachable entry", [](QByteArray& f) { PutLE32(At(f, Entry(f, 3) + 0x4C), 0xFFFFFFFFu); },
-         "cannot be reached"},
-        {"duplicate name", [](QByteArray& f) { PutLE16(At(f, Entry(f, 2)), 'a'); }, "occurs twice"},
+         "ルートから到達できません"},
+        {"duplicate name", [](QByteArray& f) { PutLE16(At(f, Entry(f, 2)), 'a'); }, "二つあります"},
     };
     for (const TDamage& d : damages) {
         QByteArray f = base;
@@ -128,7 +128,7 @@ TEST(CompoundFileDamage, EveryDamageIsRefusedWithItsReason) {
             ReadCompoundFile(f);
             ADD_FAILURE() << d.Name << ": accepted";
         } catch (const ECompoundFile& e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1String(d.Expected)))
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(d.Expected)))
                 << d.Name << ": " << e.Message().toStdString();
             EXPECT_EQ(e.ErrorCode(), ECompoundFile::kDocfileCorrupt);
         }
@@ -150,7 +150,8 @@ TEST(CompoundFileDamage, DifatLoopIsRefused) {
         ReadCompoundFile(f);
         ADD_FAILURE();
     } catch (const ECompoundFile& e) {
-        EXPECT_TRUE(e.Message().contains(QLatin1String("DIFAT chain loops"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("DIFAT の連鎖がセクター")))
+            << e.Message().toStdString();
     }
 }
 

@@ -1,6 +1,9 @@
 #include "print/PrintPlan.h"
 
 #include "../support/TestCatalogue.h"
+#include "base/Exceptions.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +141,20 @@ TEST(PrintPlan, RequiredSheets) {
 }
 
 } // namespace
+} // namespace vellum::test
+
+namespace vellum::test {
+
+// A paper read from a file may claim 46341 x 46341 faces: refused, not allocated.
+TEST(PrintPlan, MoreFacesThanAnySheetHoldsAreRefused) {
+    TPrintSpec job;
+    job.PageCount = 2;
+    TPlanSource source;
+    source.Cards = std::numeric_limits<int>::max();
+    EXPECT_THROW(BuildPrintPlan(job, source, 1, 1), Exception);
+    source.Cards = 1000;
+    job.PageCount = 10;
+    EXPECT_EQ(BuildPrintPlan(job, source, 1, 1).size(), 10u);
+}
+
 } // namespace vellum::test

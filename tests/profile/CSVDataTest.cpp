@@ -77,6 +77,37 @@ TEST(CSVLine, ParsingSkipsControlsAndNeverRunsAway) {
     }
 }
 
+// Records as spreadsheet programs write them: a quoted field may hold line
+// breaks; a record's text reads back the same after a save.
+TEST(CSVData, QuotedLineBreaksStayInTheirRecord) {
+    const struct {
+        QString Text;
+        QStringList Records;
+    } cases[] = {
+        {"a,\"1\r\n2\",b\r\nc", {"a,\"1\r\n2\",b", "c"}},
+        {"\"x\ny\"\n\"\"\"\r\"\r", {"\"x\ny\"", "\"\"\"\r\""}},
+        // A quote inside a plain field opens nothing.
+        {"a\"b\nc\"", {"a\"b", "c\""}},
+        // Open to the end, less the final line break.
+        {"a\n\"b\r\nc\r\n", {"a", "\"b\r\nc"}},
+        {"\r\n\n", {"", ""}},
+        {QString(2, QChar(0xFEFF)), {QString(2, QChar(0xFEFF))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        TCSVData data;
+        data.SetEncoding(TCSVEncoding::Utf8);
+        LoadBytes(data, "\xEF\xBB\xBF" + c.Text.toUtf8());
+        EXPECT_EQ(data.Lines().Items(), c.Records);
+        TCSVData back;
+        LoadBytes(back, Saved(data));
+        EXPECT_EQ(back.Lines().Items(), c.Records);
+    }
+    TCSVData data;
+    LoadBytes(data, "\"a\r\nb\",c\r\n");
+    EXPECT_EQ(data.Row(0).Items(), (QStringList{"a\r\nb", "c"}));
+}
+
 TEST(CSVStringList, ReadsEmptyPastTheEndAndPadsSilentlyOnWrite) {
     TCSVStringList list;
     int changes = 0;

@@ -9,11 +9,15 @@
 #include "profile/ProfileInfo2.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <numeric>
 
@@ -231,8 +235,7 @@ TEST(ProfileCSVTitles, ContactColumnsFillTheCompanysFieldsUnlessTheFileSaysOther
 
 TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine) {
     const QString file = Tmp.filePath(QStringLiteral("quotes.csv"));
-    // Line 2 opens a quote the next line closes: a field over two lines, which
-    // a CSV file of lines cannot hold.
+    // Line 2 opens a quote the next line closes: one field over two lines.
     WriteFile(file, cp932::Encode(QStringLiteral("氏名,住所１\r\n山田,\"東京都\r\n港区\",x\r\n鈴木,大阪\r\n"
                                                  "\"佐藤\r\n")));
     TCSVData data;
@@ -240,14 +243,15 @@ TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine
     TCSVImportOptions options;
     options.SkipFirstLine = true;
     options.Mapping = MappingByTitle(data.Row(0).Items());
-    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{2, 5}));
-    EXPECT_EQ(ImportProfiles(DB, data, options), 4);
+    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{5}));
+    EXPECT_EQ(ImportProfiles(DB, data, options), 3);
     // The title is now kept apart: the numbers are still the file's.
-    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{2, 5}));
-    EXPECT_EQ(UnclosedQuoteLines(data, options, 3), std::vector<int>{2}) << "only the rows imported";
-    const QStringList expected[] = {{"山田", "東京都"}, {"港区\"", "x"}, {"鈴木", "大阪"}, {"佐藤", ""}};
-    ASSERT_EQ(DB.Count(), 4);
-    for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(UnclosedQuoteLines(data, options), (std::vector<int>{5}));
+    EXPECT_EQ(UnclosedQuoteLines(data, options, 2), std::vector<int>{}) << "only the rows imported";
+    // The break becomes a space, as when it is typed.
+    const QStringList expected[] = {{"山田", "東京都 港区"}, {"鈴木", "大阪"}, {"佐藤", ""}};
+    ASSERT_EQ(DB.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
         TProfileInfo2 p;
         DB.ReadHeader(i, p);
         EXPECT_EQ((QStringList{p.GetValue(1), p.GetValue(6)}), expected[i]) << i;
@@ -255,7 +259,7 @@ TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine
     // Without the title line the numbering is the same.
     TCSVData plain;
     LoadCSVFile(plain, file);
-    EXPECT_EQ(UnclosedQuoteLines(plain, {}), (std::vector<int>{2, 5}));
+    EXPECT_EQ(UnclosedQuoteLines(plain, {}), (std::vector<int>{5}));
 
     EXPECT_EQ(UnclosedQuoteNote(QStringLiteral("a.csv"), {2, 5}),
               QStringLiteral("a.csv の 2、5行目の引用符が閉じていません（引用符から行末までを1つの項目として"
@@ -270,3 +274,38 @@ TEST_F(ProfileCSVTest, UnclosedQuotesAreReadToTheLineEndAndReportedByTheFileLine
 }
 
 } // namespace
+
+// A commit that fails (the file may grow no more) leaves the file as it was:
+// nothing is written after the failure, not even when the database closes,
+// so the user who retries does not get every profile twice.
+TEST_F(ProfileCSVTest, AFailedImportStoresNothingMoreAndSaysHowManyWereStored) {
+    Fill(3);
+    const QString file = Tmp.filePath(QStringLiteral("many.csv"));
+    QString text;
+    for (int i = 0; i < 200; ++i) text += QStringLiteral("名前%1,なまえ\r\n").arg(i);
+    WriteFile(file, cp932::Encode(text));
+    TCSVData data;
+    LoadCSVFile(data, file);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(QFileInfo(Tmp.filePath(QStringLiteral("db.mdp"))).size());
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        ImportProfiles(DB, data, {});
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("0件のプロフィールを保存しました。")))
+        << message.toStdString();
+    EXPECT_EQ(DB.Count(), 3);
+    DB.Close();
+    TProfileDB2 reopened;
+    Open(reopened, QStringLiteral("db.mdp"));
+    EXPECT_EQ(reopened.Count(), 3);
+}
