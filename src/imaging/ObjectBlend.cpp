@@ -79,7 +79,12 @@ bool PaintBlended(const TDrawObject& object, TCanvas& destination, const TRect& 
     const TRect device = NormalizeRect(destination.LPtoDP(area));
     if (device.IsEmpty()) return true;
     QImage* target = destination.Bits();
-    if (!target) return PaintAsImage(object, destination, device, ratio, context);
+    // Bits the blender cannot take (a band of 3-byte RGB pixels) take the picture as any other device.
+    const bool blendable =
+        target && (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32 ||
+                   target->format() == QImage::Format_ARGB32_Premultiplied ||
+                   target->format() == QImage::Format_BGR888);
+    if (!blendable) return PaintAsImage(object, destination, device, ratio, context);
     const int w = device.Width(), h = device.Height();
     QImage picture;
     TDIB mask;

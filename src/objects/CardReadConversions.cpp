@@ -83,7 +83,8 @@ void ConvertReadObject(TOwnedDOList& list, TDrawObject*& object) {
             object = made;
         }
     } else if (auto* background = dynamic_cast<TLOBackImageV3*>(object)) {
-        if (std::unique_ptr<TLOAlphaMask> mask = SplitFigure(*background)) list.Insert(index + 1, std::move(mask));
+        if (std::unique_ptr<TLOAlphaMask> mask = SplitFigure(*background))
+            list.Insert(index + 1, std::move(mask));
     }
 }
 

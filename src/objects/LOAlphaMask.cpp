@@ -190,7 +190,9 @@ void TLOAlphaMask::DrawMask(TCanvas& mask, const TRenderContext&) const {
     mask.SetCopyMode(old);
 }
 
-void TLOAlphaMask::Paint(TCanvas& canvas, const TRenderContext&) const { FFillColor->Paint(canvas, GetBounds()); }
+void TLOAlphaMask::Paint(TCanvas& canvas, const TRenderContext&) const {
+    FFillColor->Paint(canvas, GetBounds());
+}
 
 void TLOAlphaMask::CreateImage(TCanvas& image, const TRenderContext& context) const { Paint(image, context); }
 

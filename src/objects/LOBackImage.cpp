@@ -88,7 +88,8 @@ const TClassInfo& TLOBackImageV3::StaticClass() {
                 .Stored(true);
             b.Integer(QStringLiteral("SelectNo"), &TLOBackImageV3::SelectNo, &TLOBackImageV3::SetSelectNo)
                 .Stored(true);
-            b.Boolean(QStringLiteral("shade"), &TLOBackImageV3::Shade, &TLOBackImageV3::SetShade).Stored(true);
+            b.Boolean(QStringLiteral("shade"), &TLOBackImageV3::Shade, &TLOBackImageV3::SetShade)
+                .Stored(true);
             b.Integer(QStringLiteral("FitLabelMethod"), &TLOBackImageV3::FitLabelMethod,
                       &TLOBackImageV3::SetFitLabelMethod)
                 .Default(int64_t(0));
@@ -159,8 +160,8 @@ void TLOBackImage::SetBlendRatio(int percent) {
 }
 
 bool TLOBackImage::IsPlain() const {
-    return FFrameWidth == 0 && FFillColor->Kind() == TColorSpecKind::cskSolid && FFillColor->Color() == clWhite &&
-           FBlendPicture->Empty();
+    return FFrameWidth == 0 && FFillColor->Kind() == TColorSpecKind::cskSolid &&
+           FFillColor->Color() == clWhite && FBlendPicture->Empty();
 }
 
 void TLOBackImage::Reset() {

@@ -6,8 +6,8 @@
 // TLOBackImageV3 is the kind made and stored; it carries the library
 // numbers and the stored form of the figure.
 
-#include "core/CardRead.h"
 #include "core/Capabilities.h"
+#include "core/CardRead.h"
 #include "core/LORectBase.h"
 #include "imaging/ColorSpec.h"
 #include "imaging/ImageData.h"

@@ -66,7 +66,8 @@ int TLOFace::MarkerIndex() const {
 QString TLOFace::Label() const {
     const QStringList kinds = ShapeDisplayNames().split(u',');
     const int shape = int(FFace->Shape);
-    return Format(QStringLiteral("%d [%s]"), MarkerIndex(), shape >= 0 && shape < kinds.size() ? kinds[shape] : QString());
+    return Format(QStringLiteral("%d [%s]"), MarkerIndex(),
+                  shape >= 0 && shape < kinds.size() ? kinds[shape] : QString());
 }
 
 bool TLOFace::HitTest(TPoint p) const { return FFace->Region(nullptr, true).Contains(p); }

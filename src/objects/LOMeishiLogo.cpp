@@ -1,11 +1,11 @@
 #include "objects/LOMeishiLogo.h"
 
 #include "base/Numerics.h"
+#include "imaging/PictureEx.h"
+#include "imaging/SafetyBitmap.h"
 #include "objects/LOAlphaMask.h"
 #include "objects/LOTextMeishi.h"
 #include "objects/Stroke.h"
-#include "imaging/PictureEx.h"
-#include "imaging/SafetyBitmap.h"
 #include "platform/PainterCanvas.h"
 
 #include <QScopeGuard>
@@ -15,18 +15,19 @@ namespace vellum {
 const TClassInfo& TLOMeishiLogo::StaticClass() {
     static const TClassInfo info = TClassInfo::Make<TLOMeishiLogo, TLORectBase>("TLOMeishiLogo", [](auto& b) {
         b.Integer(QStringLiteral("Angle"), &TLOMeishiLogo::Angle, &TLOMeishiLogo::SetAngle).Stored(true);
-        b.Owned(QStringLiteral("aShade"), TPropKind::Object, [](const TLOMeishiLogo& o) {
-            return static_cast<TPersistent*>(o.FShade);
-        });
+        b.Owned(QStringLiteral("aShade"), TPropKind::Object,
+                [](const TLOMeishiLogo& o) { return static_cast<TPersistent*>(o.FShade); });
         b.Owned(QStringLiteral("aText"), TPropKind::Object,
                 [](const TLOMeishiLogo& o) { return static_cast<TPersistent*>(o.FText); });
         b.Integer(QStringLiteral("TextHorzPos"), &TLOMeishiLogo::TextHorzPos, &TLOMeishiLogo::SetTextHorzPos)
             .Stored(true);
         b.Integer(QStringLiteral("TextVertPos"), &TLOMeishiLogo::TextVertPos, &TLOMeishiLogo::SetTextVertPos)
             .Stored(true);
-        b.Integer(QStringLiteral("ShadeHorzPos"), &TLOMeishiLogo::ShadeHorzPos, &TLOMeishiLogo::SetShadeHorzPos)
+        b.Integer(QStringLiteral("ShadeHorzPos"), &TLOMeishiLogo::ShadeHorzPos,
+                  &TLOMeishiLogo::SetShadeHorzPos)
             .Stored(true);
-        b.Integer(QStringLiteral("ShadeVertPos"), &TLOMeishiLogo::ShadeVertPos, &TLOMeishiLogo::SetShadeVertPos)
+        b.Integer(QStringLiteral("ShadeVertPos"), &TLOMeishiLogo::ShadeVertPos,
+                  &TLOMeishiLogo::SetShadeVertPos)
             .Stored(true);
         b.Integer(QStringLiteral("ShadeWidth"), &TLOMeishiLogo::ShadeWidth, &TLOMeishiLogo::SetShadeWidth)
             .Stored(true);
@@ -81,10 +82,12 @@ void TLOMeishiLogo::Layout() {
     };
     const TPoint t = centre(FTextHorzPos, FTextVertPos);
     const int32_t tw = FText->Width(), th = FText->Height();
-    FText->SetRect(ClampedRect(t.X - tw / 2, t.Y - th / 2, int64_t(t.X - tw / 2) + tw, int64_t(t.Y - th / 2) + th));
+    FText->SetRect(
+        ClampedRect(t.X - tw / 2, t.Y - th / 2, int64_t(t.X - tw / 2) + tw, int64_t(t.Y - th / 2) + th));
     const int32_t sw = MulDiv(int32_t(w), FShadeWidth, 1000), sh = MulDiv(int32_t(h), FShadeHeight, 1000);
     const TPoint s = centre(FShadeHorzPos, FShadeVertPos);
-    FShade->SetRect(ClampedRect(s.X - sw / 2, s.Y - sh / 2, int64_t(s.X - sw / 2) + sw, int64_t(s.Y - sh / 2) + sh));
+    FShade->SetRect(
+        ClampedRect(s.X - sw / 2, s.Y - sh / 2, int64_t(s.X - sw / 2) + sw, int64_t(s.Y - sh / 2) + sh));
 }
 
 void TLOMeishiLogo::ReSync() {
@@ -201,7 +204,8 @@ void TLOMeishiLogo::AssignTo(TPersistent* dest) const {
 
 void DrawLogoPicture(const TLOMeishiLogo& logo, int dpi, TPictureEx& picture) {
     const TRect bounds = logo.GetBounds();
-    const int w = std::max(1, MulDiv(bounds.Width(), dpi, 254)), h = std::max(1, MulDiv(bounds.Height(), dpi, 254));
+    const int w = std::max(1, MulDiv(bounds.Width(), dpi, 254)),
+              h = std::max(1, MulDiv(bounds.Height(), dpi, 254));
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

@@ -14,11 +14,7 @@ class TLOAlphaMask;
 class TLOText;
 class TPictureEx;
 
-class TLOMeishiLogo : public TLORectBase,
-                      public IDOColor,
-                      public IDOFont,
-                      public IDOBlend,
-                      public IDORotate {
+class TLOMeishiLogo : public TLORectBase, public IDOColor, public IDOFont, public IDOBlend, public IDORotate {
     VELLUM_CLASS(TLOMeishiLogo)
 
 public:

@@ -79,6 +79,16 @@ TEST_F(AlphaMaskTest, OnAPrinterItIsOnePictureNeverAFilledRectangle) {
     }
 }
 
+TEST_F(AlphaMaskTest, AFlatTurnedMaskKeepsItsSizeWhenResized) {
+    TLOAlphaMask mask;
+    mask.SetRect({100, 100, 100, 300});
+    // Turned upright the frame has no height left to scale by.
+    mask.SetAngle(90);
+    mask.Resize(200, 400);
+    EXPECT_EQ(mask.Width(), 0);
+    EXPECT_EQ(mask.Height(), 200);
+}
+
 TEST_F(AlphaMaskTest, ANegativeSoftEdgeIsSharp) {
     TLOAlphaMask mask;
     mask.SetShadeSize(-5);

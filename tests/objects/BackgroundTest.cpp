@@ -3,8 +3,13 @@
 // library illustration become alpha masks, a blank background stores nothing.
 #include "objects/LOBackImage.h"
 
+#include "../support/CardClasses.h"
+#include "../support/StoredStreams.h"
 #include "base/Numerics.h"
 #include "core/DOList.h"
+#include "core/ObjectHelpers.h"
+#include "document/CardObjectHooks.h"
+#include "document/LabelData.h"
 #include "imaging/ImageFilter.h"
 #include "imaging/ObjectBlend.h"
 #include "imaging/SafetyBitmap.h"
@@ -13,7 +18,9 @@
 #include "objects/LOImageV3.h"
 #include "platform/PainterCanvas.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,8 +63,7 @@ TEST(Background, FigureBlendsThroughItsGreyMapAtItsStrength) {
         int Red;
     } const cases[] = {
         {clBlack, clWhite, 255, 67, 171}, // a' = min(MulDiv(255, 67, 100), 255) = 171, not 170
-        {clWhite, clBlack, 255, 67, 84},
-        {clBlack, clWhite, 255, 0, 0},     // strength 0: the fill alone
+        {clWhite, clBlack, 255, 67, 84},   {clBlack, clWhite, 255, 0, 0}, // strength 0: the fill alone
         {clBlack, clWhite, 255, 100, 255}, // full strength and coverage: the figure's colour
         {clBlack, clWhite, 0, 100, 0},     // no coverage
     };
@@ -85,8 +91,8 @@ TEST(Background, AFrameBandFollowsTheFaceAndTheHoleStaysWhite) {
     background.SetFrameColor(Solid(0x0000FF));
     background.SetFrameWidth(20);
     const QImage image = Drawn(background, 200, 200);
-    EXPECT_EQ(image.pixel(10, 100), qRgb(255, 0, 0));  // the band
-    EXPECT_EQ(image.pixel(40, 100), qRgb(0, 255, 0));  // the fill
+    EXPECT_EQ(image.pixel(10, 100), qRgb(255, 0, 0));      // the band
+    EXPECT_EQ(image.pixel(40, 100), qRgb(0, 255, 0));      // the fill
     EXPECT_EQ(image.pixel(100, 100), qRgb(255, 255, 255)); // the hole
 }
 
@@ -138,7 +144,7 @@ TEST(AlphaMaskConversion, OneColourLibraryIllustrationsLoadAsMasks) {
         TColor Transparent;
         bool Converts;
     } const cases[] = {
-        {4001, 0, kClear, true}, {1, 0, kClear, true},     {1001, 0, kClear, false},
+        {4001, 0, kClear, true},   {1, 0, kClear, true},     {1001, 0, kClear, false},
         {4001, 10, kClear, false}, {4001, 0, clNone, false}, {0, 0, kClear, false},
     };
     for (const TCase& c : cases) {
@@ -147,8 +153,10 @@ TEST(AlphaMaskConversion, OneColourLibraryIllustrationsLoadAsMasks) {
         auto& image = card.Give(std::make_unique<TLOImageV3>());
         // Transparent first row, then the key colour with one stray pixel.
         TDIB dib(3, 2, 24);
-        for (int x = 0; x < 3; ++x) dib.SetRawPixel(x, 0, ((kClear & 0xFF) << 16) | (kClear & 0xFF00) | (kClear >> 16));
-        for (int x = 0; x < 3; ++x) dib.SetRawPixel(x, 1, ((kKey & 0xFF) << 16) | (kKey & 0xFF00) | (kKey >> 16));
+        for (int x = 0; x < 3; ++x)
+            dib.SetRawPixel(x, 0, ((kClear & 0xFF) << 16) | (kClear & 0xFF00) | (kClear >> 16));
+        for (int x = 0; x < 3; ++x)
+            dib.SetRawPixel(x, 1, ((kKey & 0xFF) << 16) | (kKey & 0xFF00) | (kKey >> 16));
         dib.SetRawPixel(2, 1, ((kOther & 0xFF) << 16) | (kOther & 0xFF00) | (kOther >> 16));
         SetGraphic(image.ImageData().Picture(), std::move(dib));
         image.ImageData().SetTransparentColor(c.Transparent);
@@ -176,6 +184,57 @@ TEST(AlphaMaskConversion, OneColourLibraryIllustrationsLoadAsMasks) {
         EXPECT_EQ(coverage.RawPixel(1, 1), 255u);
         EXPECT_EQ(coverage.RawPixel(2, 1), 0u); // not exactly the key
     }
+}
+
+// A figure set in this version stays on its background: only older documents name its colour.
+TEST(CardRead, ALibraryIllustrationLoadsAsAMaskAndAFigureStaysOnItsBackground) {
+    test::RegisterCardClassesOnce();
+    TCardObjectHooks hooks;
+    hooks.Loaded = [](TLabelData&, int, TOwnedDOList& list, TDrawObject*& object) {
+        ConvertReadObject(list, object);
+    };
+    const int installed = AddCardObjectHooks(std::move(hooks));
+    TOwnedDOList card;
+    auto& background = card.Give(std::make_unique<TLOBackImageV3>());
+    background.SetBlendColor(Solid(0x3060C0));
+    background.SetFilterRect({10, 20, 110, 70});
+    SetGraphic(background.BlendPicture(), Grey(8, 8, 200));
+    auto& art = card.Give(std::make_unique<TLOImageV3>());
+    TDIB dib(2, 1, 24);
+    dib.SetRawPixel(0, 0, 0xF0F0F0);
+    dib.SetRawPixel(1, 0, 0xFF0000);
+    SetGraphic(art.ImageData().Picture(), std::move(dib));
+    art.ImageData().SetTransparentColor(0xF0F0F0);
+    art.SetSelectNo(4002);
+    art.SetRect({200, 100, 400, 200});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("masks.xv4"));
+    {
+        TLabelData doc;
+        test::SetCardPaper(doc);
+        TOwnedDOList saved;
+        for (TDrawObject* object : card) saved.Give(CloneObject(*object));
+        ReverseList(saved);
+        doc.SaveCard(0, saved);
+        doc.Save(file);
+    }
+    // VELLUM_KEEP_DOCUMENT=file keeps it, for the document fuzz corpus.
+    if (const QString keep = qEnvironmentVariable("VELLUM_KEEP_DOCUMENT"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(file, keep);
+    }
+    TLabelData doc;
+    doc.Load(file);
+    TOwnedDOList loaded;
+    doc.LoadCard(0, loaded);
+    RemoveCardObjectHooks(installed);
+    ASSERT_EQ(loaded.Count(), 2);
+    auto* back = dynamic_cast<TLOBackImageV3*>(loaded.Items(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->BlendPicture().Empty());
+    auto* illustration = dynamic_cast<TLOAlphaMask*>(loaded.Items(1));
+    ASSERT_NE(illustration, nullptr);
+    EXPECT_EQ(illustration->FillColor().Color(), TColor(0x0000FF));
 }
 
 } // namespace

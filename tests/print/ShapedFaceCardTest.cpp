@@ -35,7 +35,6 @@ namespace {
 const QString kFace = QStringLiteral("IPAPGothic");
 constexpr TColor kFill = 0xB0E0F8, kBand = 0x804020, kFigure = 0x2020C0, kMark = 0x30A060;
 
-
 // A solid colour, for the statement that hands it on.
 struct Solid : TColorSpec {
     explicit Solid(TColor colour) { SetColor(colour); }
@@ -130,8 +129,8 @@ protected:
         site.Execute(pdf);
         QProcess p;
         p.start(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
-                 PathOf(name + QStringLiteral(".pdf")), PathOf(name)});
+                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-singlefile"),
+                 QStringLiteral("-png"), PathOf(name + QStringLiteral(".pdf")), PathOf(name)});
         if (!p.waitForFinished(60000) || p.exitCode() != 0) return QImage();
         return QImage(PathOf(name + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
     }
@@ -142,10 +141,12 @@ protected:
 };
 
 TEST_F(ShapedFaceCardTest, StoresWithoutLossAndPrintsAsItExports) {
-    if (!FontEngine().IsInstalled(kFace) || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    if (!FontEngine().IsInstalled(kFace) ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "needs the IPA fonts and pdftoppm";
     for (const TFaceShape shape : {TFaceShape::fsRoundRect, TFaceShape::fsRectCD}) {
-        const QString name = shape == TFaceShape::fsRoundRect ? QStringLiteral("round") : QStringLiteral("cd");
+        const QString name =
+            shape == TFaceShape::fsRoundRect ? QStringLiteral("round") : QStringLiteral("cd");
         SCOPED_TRACE(name.toStdString());
         UsePaper(shape);
         TOwnedDOList card = Card();
@@ -179,7 +180,9 @@ TEST_F(ShapedFaceCardTest, StoresWithoutLossAndPrintsAsItExports) {
         EXPECT_LE(Differing(printed, exported), r.Width() * r.Height() / 200);
         // The band along the edge, and on a CD face its hole stays white.
         EXPECT_EQ(exported.pixel(10, 275), QColor(0x20, 0x40, 0x80).rgb());
-        if (shape == TFaceShape::fsRectCD) EXPECT_EQ(exported.pixel(455, 275), qRgb(255, 255, 255));
+        if (shape == TFaceShape::fsRectCD) {
+            EXPECT_EQ(exported.pixel(455, 275), qRgb(255, 255, 255));
+        }
     }
 }
 

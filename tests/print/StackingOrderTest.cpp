@@ -19,6 +19,7 @@
 #include "editing/DrawSite.h"
 #include "imaging/ColorSpec.h"
 #include "imaging/DIB.h"
+#include "imaging/ObjectBlend.h"
 #include "imaging/PictureEx.h"
 #include "imaging/SafetyBitmap.h"
 #include "objects/LOAlphaMask.h"
@@ -184,6 +185,8 @@ class StackingOrderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterCardClassesOnce();
+        // As both programs blend.
+        InstallObjectBlendPainter();
         // Exactly the kinds the program registers, not what another test added.
         ClearClassRegistry();
         RegisterPaperClasses();
