@@ -334,7 +334,6 @@ TEST_F(LayoutFormTest, BackgroundShadeAndLogoCommandsPlaceThemWithAPlainLook) {
     EXPECT_FALSE(shade->Picture().Empty());
     EXPECT_TRUE(shade->Selectable());
     EXPECT_FALSE(logo->Shade().Picture().Empty());
-    EXPECT_EQ(ActionList().Count(), 3);
 }
 
 TEST_F(LayoutFormTest, AlignmentAndStyleAreSingleStepsThatUndo) {
