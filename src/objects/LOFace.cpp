@@ -139,10 +139,8 @@ void MakeFaceMarkers(IDrawSite& site, const TPaperInfo& paper, const TClassInfo&
                      bool editable) {
     for (int i = 0; i < paper.FaceCount(); ++i) {
         std::unique_ptr<TPersistent> made(markerClass.Create(nullptr));
-        auto* face = dynamic_cast<TLOFace*>(made.get());
-        if (!face) return;
-        made.release();
-        std::unique_ptr<TLOFace> marker(face);
+        std::unique_ptr<TLOFace> marker = TakeAs<TLOFace>(made);
+        if (!marker) return;
         TFaceInfo info;
         paper.GetFaceInfo(i, info);
         marker->SetExclusive(exclusive);
