@@ -36,7 +36,7 @@ std::unique_ptr<T> TakeAs(std::unique_ptr<U>& owner) {
     T* object = dynamic_cast<T*>(owner.get());
     if (!object) return nullptr;
     // The same object goes on, held as a T.
-    owner.release();
+    (void)owner.release();
     return std::unique_ptr<T>(object);
 }
 

@@ -137,13 +137,17 @@ bool TDrawObject::NeedsBlend() const {
     return blend && (blend->GetBlendRatio() != 100 || blend->GetBlendShade());
 }
 
+bool TDrawObject::PaintBlended(TCanvas& canvas, const TRenderContext& context) const {
+    if (!GBlendPainter) return false;
+    const IDOBlend* blend = Capability<IDOBlend>();
+    const int ratio = blend ? blend->GetBlendRatio() : 100;
+    const TRect area = IntersectRect(GetBounds(), Inflate(canvas.ClipBox().first, 5));
+    return GBlendPainter(*this, canvas, area, ratio, context);
+}
+
 void TDrawObject::DrawContent(TCanvas& canvas, const TRenderContext& context) const {
-    if (GBlendPainter && NeedsBlend() && canvas.HasAccessibleBits()) {
-        const IDOBlend* blend = Capability<IDOBlend>();
-        const int ratio = blend ? blend->GetBlendRatio() : 100;
-        const TRect area = IntersectRect(GetBounds(), Inflate(canvas.ClipBox().first, 5));
-        if (GBlendPainter(*this, canvas, area, ratio, context)) return;
-    }
+    // Every device blends, printers and PDF through an image with an alpha channel.
+    if (NeedsBlend() && PaintBlended(canvas, context)) return;
     Paint(canvas, context);
 }
 

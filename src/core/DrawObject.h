@@ -31,10 +31,11 @@ inline constexpr int32_t LayerUser = 0;
 // Shown in place of an object whose painting failed.
 inline const QString SPaintFailed = QStringLiteral("描画に失敗しました");
 
-// Paints object onto destination (a bitmap with accessible bits) through a
-// grey mask made with DrawMask and an image made with CreateImage, at area
-// (logical units) with ratio percent. False when it could not, and the
-// object is painted directly instead. Installed by the imaging library.
+// Paints object onto destination through a grey mask made with DrawMask and
+// an image made with CreateImage, at area (logical units) with ratio
+// percent: into the bits of a bitmap, elsewhere as an image with an alpha
+// channel. False when it could not, and the object is painted directly
+// instead. Installed by the imaging library.
 using TBlendPainter = bool (*)(const TDrawObject& object, TCanvas& destination, const TRect& area, int ratio,
                                const TRenderContext& context);
 void SetBlendPainter(TBlendPainter painter);
@@ -138,6 +139,8 @@ public:
 
 protected:
     using TGraphicControl::Paint;
+    // Through the installed blend painter at the object's blend ratio; false when it could not.
+    bool PaintBlended(TCanvas& canvas, const TRenderContext& context) const;
     void AssignTo(TPersistent* dest) const override;
     void PaintMessage() override;
     TPoint ToSite(TPoint controlPoint) const { return {controlPoint.X + Left(), controlPoint.Y + Top()}; }

@@ -561,8 +561,8 @@ void TLOText::SetParent(IDrawSite* site) {
     AutoSizeFrame();
 }
 
-void TLOText::AutoSizeFrame() {
-    if (!FAutoSize || !Parent() || Bulge() != 0 || FAssigning) return;
+void TLOText::AutoSizeFrame(bool offSurface) {
+    if (!FAutoSize || (!Parent() && !offSurface) || Bulge() != 0 || FAssigning) return;
     const TRect f = FrameRect();
     const bool vertical = Vertical();
     const int32_t align = Align();

@@ -109,6 +109,9 @@ public:
     void EnclosingArea(TStroke& area) const;
     // The glyph outlines as filled: distorted and turned when a pattern applies.
     void FinalOutline(TStroke& outline) const;
+    // With AutoSize, the frame fitted to the text now, on a drawing surface or off one (the
+    // text of a logo never lies on one itself).
+    void FitFrameToText() { AutoSizeFrame(true); }
     // IDOStraightSnap: set by the curve ghost while the bend handle snaps to straight.
     void SetStraightSnap(bool v) override { FStraightSnap = v; }
 
@@ -174,7 +177,7 @@ protected:
 private:
     // An empty text printed or previewed for print: its placeholder is not drawn.
     bool ShowsNothing(const TRenderContext& context) const;
-    void AutoSizeFrame();
+    void AutoSizeFrame(bool offSurface = false);
     void Repaint();
     // The baseline's ends at the frame, turned.
     void BaselineEnds(TPoint& start, TPoint& end) const;

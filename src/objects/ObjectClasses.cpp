@@ -2,6 +2,8 @@
 
 #include "base/ClassRegistry.h"
 #include "objects/CoonsDistortion.h"
+#include "objects/LOAlphaMask.h"
+#include "objects/LOBackImage.h"
 #include "objects/LOCircle.h"
 #include "objects/LOCurve.h"
 #include "objects/LODate.h"
@@ -10,6 +12,7 @@
 #include "objects/LOImageV3.h"
 #include "objects/LOJANCode.h"
 #include "objects/LOLine.h"
+#include "objects/LOMeishiLogo.h"
 #include "objects/LOPhoto.h"
 #include "objects/LOProfilePhoto.h"
 #include "objects/LOQRCode.h"
@@ -28,6 +31,9 @@ void RegisterObjectClasses() {
     // bring the base class back as their ancestor.
     UnRegisterClass(TLOText::StaticClass());
     RegisterClassAlias(TLOTextMeishiV2::StaticClass(), QStringLiteral("TLOText"));
+    // The mark inside a logo; registering it brings the alpha mask in as its ancestor.
+    RegisterClass(TLOChildShade::StaticClass());
+    RegisterClass(TLOAlphaMask::StaticClass());
     RegisterClass(TLOLine::StaticClass());
     RegisterClass(TLOCurve::StaticClass());
     RegisterClass(TLORect::StaticClass());
@@ -40,6 +46,11 @@ void RegisterObjectClasses() {
     RegisterClass(TLOQRCode::StaticClass());
     // Nested in text objects; registered so streams and dumps can name it.
     RegisterClass(TCoonsDistortion::StaticClass());
+    // Backgrounds stored under the older name load as the newest kind.
+    RegisterClass(TLOBackImageV3::StaticClass());
+    UnRegisterClass(TLOBackImage::StaticClass());
+    RegisterClassAlias(TLOBackImageV3::StaticClass(), QStringLiteral("TLOBackImage"));
+    RegisterClass(TLOMeishiLogo::StaticClass());
     RegisterClass(TLOImage::StaticClass());
     RegisterClass(TLOImageV3::StaticClass());
     RegisterClass(TLOProfilePhoto::StaticClass());

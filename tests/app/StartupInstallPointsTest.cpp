@@ -9,6 +9,7 @@
 #include "core/DODesigner.h"
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
+#include "document/CardObjectHooks.h"
 #include "editing/ActionGhostList.h"
 #include "editing/DrawSiteAction.h"
 #include "editing/GhostDesigners.h"
@@ -57,6 +58,7 @@ const TInstallPoint kPoints[] = {
     {"paint failure reporter", [] { return PaintFailureReporter() != nullptr; }},
     {"image size limit", [] { return ImageLimitSize() != kNoImageLimit; }},
     {"picture paster", [] { return TLOCreator::HasPicturePaster(); }},
+    {"card read conversions", [] { return !InstalledCardObjectHooks().empty(); }},
     {"undo recording",
      [] {
          return TLOCreator::HasAddedObjectRecorder() &&

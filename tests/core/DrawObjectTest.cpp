@@ -301,7 +301,7 @@ TEST(DrawObject, BlendGoesThroughTheOneHookOnlyWhenNeededAndPossible) {
         {"plain", 100, false, true, false, true, 0, 1},
         {"shade at full ratio", 100, true, true, false, true, 1, 0},
         {"ratio", 60, false, true, false, true, 1, 0},
-        {"no bits", 60, false, false, false, true, 0, 1},
+        {"no bits: a picture with alpha", 60, false, false, false, true, 1, 0},
         {"capability refused", 60, false, true, true, true, 0, 1},
         {"blender could not", 60, false, true, false, false, 1, 1},
     };

@@ -6,10 +6,12 @@
 #include "core/CoreClasses.h"
 #include "core/DOList.h"
 #include "core/ObjectHelpers.h"
+#include "document/CardObjectHooks.h"
 #include "document/DocumentClasses.h"
 #include "document/LabelData.h"
 #include "imaging/GraphicRegistry.h"
 #include "imaging/PictureEx.h"
+#include "objects/CardReadConversions.h"
 #include "objects/ObjectClasses.h"
 #include "paper/PaperClasses.h"
 #include "paper/PaperInfo.h"
@@ -61,6 +63,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     RegisterObjectClasses();
     RegisterCoreClasses();
     RegisterPictureFormats();
+    // As the programs read cards: illustrations and stored figures become masks.
+    TCardObjectHooks hooks;
+    hooks.Loaded = [](TLabelData&, int, TOwnedDOList& list, TDrawObject*& object) {
+        ConvertReadObject(list, object);
+    };
+    hooks.StoresNothing = [](const TDOList& list) { return StoresAsEmptyCard(list); };
+    AddCardObjectHooks(std::move(hooks));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "print/PrintSite.h"
 
 #include "../support/CardClasses.h"
+#include "../support/ImageCompare.h"
 #include "base/ClassRegistry.h"
 #include "base/StringList.h"
 #include "commands/CardImage.h"
@@ -18,18 +19,22 @@
 #include "editing/DrawSite.h"
 #include "imaging/ColorSpec.h"
 #include "imaging/DIB.h"
+#include "imaging/ObjectBlend.h"
 #include "imaging/PictureEx.h"
 #include "imaging/SafetyBitmap.h"
+#include "objects/LOAlphaMask.h"
 #include "objects/LOCircle.h"
 #include "objects/LODecoLine.h"
 #include "objects/LOImage.h"
 #include "objects/LOJANCode.h"
 #include "objects/LOLine.h"
+#include "objects/LOMeishiLogo.h"
 #include "objects/LOPhoto.h"
 #include "objects/LOQRCode.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
 #include "objects/LOTextMeishi.h"
+#include "objects/PlainDefaults.h"
 #include "paper/MatrixPaperInfo.h"
 #include "platform/FontEngine.h"
 #include "platform/PainterCanvas.h"
@@ -58,9 +63,10 @@ constexpr int kColumns = 5, kRows = 8;
 const TRect kUnder{15, 15, 365, 245};
 const TRect kMiddle{50, 40, 330, 220};
 const TRect kOver{25, 80, 355, 180};
-// The older photos are read only to be converted: they draw nothing.
+// The older photos are read only to be converted: they draw nothing. A
+// background lies below every object, so the box hides it.
 const QStringList kSilentKinds{QStringLiteral("TLOPhoto"), QStringLiteral("TLOFacePhoto"),
-                               QStringLiteral("TLOLogoPhoto")};
+                               QStringLiteral("TLOLogoPhoto"), QStringLiteral("TLOBackImageV3")};
 
 // A solid colour, for the statement that hands it on.
 struct Solid : TColorSpec {
@@ -113,6 +119,11 @@ void FillIn(TDrawObject& object) {
         image->SetPicture(picture);
     }
     if (auto* photo = dynamic_cast<TLOPhoto*>(&object)) SetPicture(photo->Picture());
+    if (auto* mask = dynamic_cast<TLOAlphaMask*>(&object)) MakeRoundCoverage(mask->Picture(), 32);
+    if (auto* logo = dynamic_cast<TLOMeishiLogo*>(&object)) {
+        SetPlainDefaults(*logo);
+        SetFont(logo->Text(), 14);
+    }
     if (auto* deco = dynamic_cast<TLODecoLine*>(&object)) {
         TPictureEx pattern;
         SetPicture(pattern);
@@ -172,63 +183,12 @@ TOwnedDOList StackedCard(const TClassInfo* kind, bool blend) {
     return card;
 }
 
-// Pixels of a that b does not explain: some channel lies outside what b's
-// 5 x 5 neighbourhood spans, give or take tolerance. Anti-aliased edges, a
-// renderer's own pixel rules and a resampled band lie within that span; a
-// hidden object does not.
-int Unexplained(const QImage& a, const QImage& b, int tolerance = 48) {
-    constexpr int kReach = 2;
-    const int w = b.width(), h = b.height();
-    if (a.size() != b.size()) return w * h;
-    // Per channel, the least and the most of b around each pixel: rows first, then columns.
-    std::vector<uint8_t> low(size_t(w * h * 3)), high(low.size()), rowLow(low.size()), rowHigh(low.size());
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int least = 255, most = 0;
-                for (int k = std::max(0, x - kReach); k <= std::min(w - 1, x + kReach); ++k) {
-                    const int v = (line[k] >> (16 - 8 * c)) & 0xFF;
-                    least = std::min(least, v);
-                    most = std::max(most, v);
-                }
-                rowLow[size_t((y * w + x) * 3 + c)] = uint8_t(least);
-                rowHigh[size_t((y * w + x) * 3 + c)] = uint8_t(most);
-            }
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int least = 255, most = 0;
-                for (int k = std::max(0, y - kReach); k <= std::min(h - 1, y + kReach); ++k) {
-                    least = std::min<int>(least, rowLow[size_t((k * w + x) * 3 + c)]);
-                    most = std::max<int>(most, rowHigh[size_t((k * w + x) * 3 + c)]);
-                }
-                low[size_t((y * w + x) * 3 + c)] = uint8_t(least);
-                high[size_t((y * w + x) * 3 + c)] = uint8_t(most);
-            }
-    int count = 0;
-    for (int y = kReach; y + kReach < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        for (int x = kReach; x + kReach < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int v = (line[x] >> (16 - 8 * c)) & 0xFF;
-                const size_t i = size_t((y * w + x) * 3 + c);
-                if (v < low[i] - tolerance || v > high[i] + tolerance) {
-                    ++count;
-                    break;
-                }
-            }
-    }
-    return count;
-}
-
-int Differing(const QImage& a, const QImage& b) { return Unexplained(a, b) + Unexplained(b, a); }
-
 class StackingOrderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterCardClassesOnce();
+        // As both programs blend.
+        InstallObjectBlendPainter();
         // Exactly the kinds the program registers, not what another test added.
         ClearClassRegistry();
         RegisterPaperClasses();

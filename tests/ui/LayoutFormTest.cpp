@@ -8,6 +8,7 @@
 #include "base/StringList.h"
 #include "commands/DocumentSession.h"
 #include "core/Capabilities.h"
+#include "core/DODesigner.h"
 #include "core/DOList.h"
 #include "core/DrawObject.h"
 #include "core/LOCreator.h"
@@ -19,8 +20,12 @@
 #include "editing/LayoutMetrics.h"
 #include "editing/Snap.h"
 #include "imaging/ColorSpec.h"
+#include "objects/LOAlphaMask.h"
+#include "objects/LOBackImage.h"
+#include "objects/LOMeishiLogo.h"
 #include "objects/LORect.h"
 #include "objects/LOText.h"
+#include "objects/PlainDefaults.h"
 #include "paper/ImagePaperInfo.h"
 #include "ui/editor/CardView.h"
 #include "ui/editor/GridForm.h"
@@ -299,6 +304,37 @@ TEST_F(LayoutFormTest, ArrowKeysMoveTheSelectionWithoutAnUndoStep) {
     rect.SetMovable(false);
     press(Qt::Key_Left);
     EXPECT_EQ(rect.FrameRect(), (TRect{110, 101, 310, 201}));
+}
+
+TEST_F(LayoutFormTest, BackgroundShadeAndLogoCommandsPlaceThemWithAPlainLook) {
+    const auto creator = std::make_shared<TLOCreator>();
+    const auto plain = std::make_shared<TPlainDefaultsDesigner>();
+    DODesigners().Register(creator);
+    DODesigners().Register(plain);
+    for (const char* command : {"actBackground", "actAlphaMask", "actLogo"})
+        Layout().Action(QString::fromLatin1(command))->trigger();
+    DODesigners().Unregister(plain.get());
+    DODesigners().Unregister(creator.get());
+    TDOList all;
+    Site().AllObjects(all);
+    TLOBackImage* background = nullptr;
+    TLOAlphaMask* shade = nullptr;
+    TLOMeishiLogo* logo = nullptr;
+    for (TDrawObject* object : all) {
+        if (!background) background = dynamic_cast<TLOBackImage*>(object);
+        if (!shade) shade = dynamic_cast<TLOAlphaMask*>(object);
+        if (!logo) logo = dynamic_cast<TLOMeishiLogo*>(object);
+    }
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(shade, nullptr);
+    ASSERT_NE(logo, nullptr);
+    // The background fills the card in its face's shape and is never picked.
+    EXPECT_EQ(background->FrameRect(), (TRect{0, 0, Site().LogWidth(), Site().LogHeight()}));
+    EXPECT_FALSE(background->IsPlain());
+    EXPECT_FALSE(NormalizeRect(background->GetFaceInfo()->FaceRect).IsEmpty());
+    EXPECT_FALSE(shade->Picture().Empty());
+    EXPECT_TRUE(shade->Selectable());
+    EXPECT_FALSE(logo->Shade().Picture().Empty());
 }
 
 TEST_F(LayoutFormTest, AlignmentAndStyleAreSingleStepsThatUndo) {

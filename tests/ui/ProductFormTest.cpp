@@ -3,11 +3,14 @@
 #include "../appframe/FrameFixture.h"
 #include "../support/CardClasses.h"
 #include "../support/ScriptedDialogs.h"
+#include "base/Numerics.h"
 #include "commands/ProfileGridModel.h"
 #include "commands/ProfileManager.h"
+#include "core/DODesigner.h"
 #include "imaging/DIB.h"
 #include "imaging/PictureEx.h"
 #include "imaging/SafetyBitmap.h"
+#include "objects/PlainDefaults.h"
 #include "profile/ProfileDB2.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileInfo2.h"
@@ -192,6 +195,14 @@ TEST_F(ProductFormTest, APictureChosenFromAFileIsStoredAndARowDropAsksFirst) {
     EXPECT_FALSE(mark.LoadFile(bad));
     EXPECT_TRUE(Shown.back().Text.contains(QStringLiteral("bad.bmp"))) << Shown.back().Text.toStdString();
     EXPECT_TRUE(mark.Picture().Empty());
+    // "ロゴ作成": a designed logo drawn at 180 pixels per inch; nothing when no editor designs it.
+    EXPECT_TRUE(mark.LogoButton()->isEnabled());
+    EXPECT_FALSE(mark.MakeLogo(180));
+    const auto plain = std::make_shared<TPlainDefaultsDesigner>();
+    DODesigners().Register(plain);
+    EXPECT_TRUE(mark.MakeLogo(180));
+    DODesigners().Unregister(plain.get());
+    EXPECT_EQ(mark.Picture().Width(), MulDiv(400, 180, 254));
 
     std::unique_ptr<QMimeData> dragged(form.Model().mimeData({form.Model().index(2, 1)}));
     Answers = {mrYes};

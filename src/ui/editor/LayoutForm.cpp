@@ -683,6 +683,14 @@ void TfrmLayout::AttachSite() {
         TActionList unrecorded;
         for (TStyleChange c : {TStyleChange::scFont, TStyleChange::scAlign, TStyleChange::scMainColor})
             ApplyStyle(one, FStyleBar->ToolStyle(), c, unrecorded);
+        // A background takes the shape of the card's face.
+        const TLabelData* d = DocumentSource ? DocumentSource() : nullptr;
+        auto* fit = object->Capability<IDOFaceFit>();
+        if (fit && d && d->Paper()) {
+            TFaceInfo info;
+            d->Paper()->GetFaceInfo(d->CurrentLabelNo(), info);
+            fit->SetFaceInfo(info);
+        }
     };
     if (QWidget* view = FCardView->widget()) view->installEventFilter(this);
     FHRuler->SetLength(site->LogWidth());

@@ -3,7 +3,9 @@
 #include "base/Numerics.h"
 #include "commands/FileDialogs.h"
 #include "commands/ProfileManager.h"
+#include "core/DODesigner.h"
 #include "imaging/ImageFile.h"
+#include "objects/LOMeishiLogo.h"
 #include "platform/PainterCanvas.h"
 #include "ui/widgets/QtFileDialogs.h"
 
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
@@ -61,12 +64,15 @@ TfrmSelectFace::TfrmSelectFace(TProfilePicture which, const TPictureEx& current,
     auto* sources = new QVBoxLayout;
     sources->addWidget(FFile);
     sources->addWidget(FClipboard);
-    // The scanner and the logo designer come later: present, not usable yet.
+    // The scanner comes later: present, not usable yet.
     FScanner->setEnabled(false);
     sources->addWidget(FScanner);
     if (!face) {
         FLogo = new QPushButton(QStringLiteral("ロゴ作成"), this);
-        FLogo->setEnabled(false);
+        auto* menu = new QMenu(FLogo);
+        menu->addAction(QStringLiteral("高解像度で作成(&H)..."), this, [this] { MakeLogo(360); });
+        menu->addAction(QStringLiteral("標準の解像度で作成(&N)..."), this, [this] { MakeLogo(180); });
+        FLogo->setMenu(menu);
         sources->addWidget(FLogo);
     }
     sources->addStretch();
@@ -134,6 +140,19 @@ bool TfrmSelectFace::PasteClipboard() {
     if (!data || !pasted.LoadFromClipboard(*data)) return false;
     ReducePictureToLimit(pasted, ImageLimitSize());
     FPicture.Assign(pasted);
+    Shown();
+    return true;
+}
+
+bool TfrmSelectFace::MakeLogo(int dpi) {
+    TLOMeishiLogo logo;
+    try {
+        if (!DODesigners().EditObject(&logo)) return false;
+        DrawLogoPicture(logo, dpi, FPicture);
+    } catch (const std::exception& error) {
+        TProfileManager::ShowError(error);
+        return false;
+    }
     Shown();
     return true;
 }

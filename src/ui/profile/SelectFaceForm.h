@@ -1,7 +1,8 @@
 #pragma once
 // The picture selection window of the profile manager ("顔イメージの選択",
 // "マークイメージの選択"): the picture shown, taken from an image file or
-// the clipboard; the scanner and the logo come with their own windows.
+// the clipboard, or for the mark a designed logo; the scanner comes with its
+// own window.
 
 #include "imaging/PictureEx.h"
 
@@ -33,6 +34,8 @@ public:
     bool LoadFile(const QString& fileName);
     // "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ": false when the clipboard holds no picture.
     bool PasteClipboard();
+    // "ロゴ作成": a logo designed by its editor, drawn at dpi; false when the design was cancelled.
+    bool MakeLogo(int dpi);
 
     static QString Filter();
 
