@@ -35,14 +35,6 @@ namespace {
 // The document sheet printed on the back of the card sheet.
 constexpr int kBackSheet = 1;
 
-bool NeedsBlend(const TDrawObject& object) {
-    if (object.NeedsBlend()) return true;
-    if (const auto* group = dynamic_cast<const TDOGroup*>(&object))
-        for (const TDrawObject* child : group->Members())
-            if (child && NeedsBlend(*child)) return true;
-    return false;
-}
-
 void MoveBy(const TOwnedDOList& list, TPoint by) {
     for (TDrawObject* object : list)
         if (auto* bounds = object->Capability<IDOEncloseBounds>()) bounds->Offset(by.X, by.Y);
@@ -249,11 +241,9 @@ void TPrintSite::PrintCard(TPrintTarget& target, int sheet, int card, TPoint dev
 
     // Stacked as the editor stacks them.
     const TDOList objects = PaintedObjects();
-    bool blend = false;
-    for (const TDrawObject* object : objects) blend = blend || NeedsBlend(*object);
-    // A PDF keeps its vectors: only a card that blends goes through bitmaps.
+    // A PDF keeps its vectors: a blending object brings its own picture with an alpha channel.
     const bool pdf = target.Kind() == TRenderTarget::rtPdf;
-    const bool banding = pdf ? blend && FBanding != 0 : FBanding != 0;
+    const bool banding = !pdf && FBanding != 0;
     const int resolution = FBanding == 1 ? UnitDPI : dpi;
     TStretchPrintPage page(printer, CardDeviceRect(face, dpi), deviceOffset, banding, resolution);
     if (FProgress) FProgress->BeginPhase(1, page.BandCount());

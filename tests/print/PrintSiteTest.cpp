@@ -9,6 +9,7 @@
 #include "core/DOList.h"
 #include "document/DocumentClasses.h"
 #include "document/LabelData.h"
+#include "imaging/ObjectBlend.h"
 #include "objects/LORect.h"
 #include "objects/LOTextMeishi.h"
 #include "objects/ObjectClasses.h"
@@ -150,7 +151,8 @@ TEST_F(PrintSiteTest, FramesAndMarksLieOnThePaperDefinitionInEveryOrientationAnd
     }
 }
 
-TEST_F(PrintSiteTest, ShapesStayVectorsAndOnlyABlendingCardBecomesAnImage) {
+TEST_F(PrintSiteTest, ShapesStayVectorsAndOnlyABlendingObjectBecomesAPicture) {
+    InstallObjectBlendPainter();
     SetPaper(false, 0);
     TPrintSpec job;
     job.PageCount = 2;
@@ -177,8 +179,11 @@ TEST_F(PrintSiteTest, ShapesStayVectorsAndOnlyABlendingCardBecomesAnImage) {
         TPdfPrintTarget pdf(PathOf(QStringLiteral("blend.pdf")));
         site.Execute(pdf);
     }
-    // One band for card 3, the same on both sheets and so kept once.
-    EXPECT_EQ(Read(QStringLiteral("blend.pdf")).count("/Subtype /Image"), 1);
+    // The blending shape alone is a picture and its alpha channel, the same on both sheets and
+    // so kept once; its neighbour stays a vector.
+    const QByteArray blend = Read(QStringLiteral("blend.pdf"));
+    EXPECT_EQ(blend.count("/Subtype /Image"), 2);
+    EXPECT_TRUE(blend.contains("/SMask"));
 }
 
 TEST_F(PrintSiteTest, PrintedTextsAreSelectableWordsOnEverySheet) {
