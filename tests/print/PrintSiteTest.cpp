@@ -401,8 +401,8 @@ TEST_F(PrintSiteTest, ThePaperDesignPrintsUnderTheCardAndTurnsWithALandscapeShee
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(turned->GetAngle(), -90);
     const TRect b = turned->GetBounds();
-    EXPECT_NEAR((b.Left + b.Right) / 2 - placed.Left, 150, 1);
-    EXPECT_NEAR((b.Top + b.Bottom) / 2 - placed.Top, 910 - 200, 1);
+    EXPECT_NEAR((b.Left + b.Right) / 2.0 - placed.Left, 150, 1);
+    EXPECT_NEAR((b.Top + b.Bottom) / 2.0 - placed.Top, 910 - 200, 1);
 }
 
 TEST_F(PrintSiteTest, EachPlannedCardShowsItsProfileFromTheDatabase) {
