@@ -16,6 +16,7 @@
 #include "document/LabelData.h"
 #include "paper/PaperInfo.h"
 #include "paper/Papers.h"
+#include "platform/SystemReasons.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -305,7 +306,7 @@ int Thumbnail(const QStringList& args, QTextStream&) {
     QSaveFile file(args[1]);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
         throw Exception(
-            Format(QStringLiteral("「%s」に書き込めませんでした: %s"), args[1], file.errorString()));
+            Format(QStringLiteral("「%s」に書き込めませんでした（%s）"), args[1], FileFailureReason(file)));
     return 0;
 }
 

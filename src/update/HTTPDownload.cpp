@@ -1,5 +1,6 @@
 #include "update/HTTPDownload.h"
 
+#include "platform/SystemReasons.h"
 #include "update/UpdaterInfo.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ QString ProgramName() {
     return name.isEmpty() ? QStringLiteral("vellum4") : name;
 }
 
-QString NetworkReason(QNetworkReply::NetworkError error, const QString& detail) {
+QString NetworkReason(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::ProxyConnectionRefusedError:
@@ -45,8 +46,17 @@ QString NetworkReason(QNetworkReply::NetworkError error, const QString& detail) 
         return QStringLiteral("安全でない転送先です");
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return QStringLiteral("プロキシの認証に失敗しました");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("安全な接続を確立できません");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return QStringLiteral("ネットワークに接続できません");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return QStringLiteral("このアドレスの形式には対応していません");
     default:
-        return QStringLiteral("通信エラーです（%1）").arg(detail);
+        // Qt's own text is English: the code tells support what happened.
+        return QStringLiteral("通信エラーです（コード %1）").arg(int(error));
     }
 }
 
@@ -147,7 +157,8 @@ bool THTTPDownload::Keep(const QByteArray& data) {
     }
     if (FFile) {
         if (FFile->write(data) != data.size()) {
-            Fail(QStringLiteral("ファイル「%1」に書き込めません（%2）").arg(FFileName, FFile->errorString()));
+            Fail(QStringLiteral("ファイル「%1」に書き込めません（%2）")
+                     .arg(FFileName, FileFailureReason(*FFile)));
             return false;
         }
     } else {
@@ -182,8 +193,8 @@ void THTTPDownload::Get() {
         FFile = std::make_unique<QFile>(FFileName);
         if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             FResult = TResult::Failed;
-            FReason =
-                QStringLiteral("ファイル「%1」を作成できません（%2）").arg(FFileName, FFile->errorString());
+            FReason = QStringLiteral("ファイル「%1」を作成できません（%2）")
+                          .arg(FFileName, FileFailureReason(*FFile));
             FFile.reset();
             Fire(OnFailure);
             return;
@@ -247,8 +258,8 @@ void THTTPDownload::Finish(QNetworkReply& reply) {
         Keep(reply.readAll());
     if (FFile) {
         if (!FFile->flush() && FReason.isEmpty())
-            FReason =
-                QStringLiteral("ファイル「%1」に書き込めません（%2）").arg(FFileName, FFile->errorString());
+            FReason = QStringLiteral("ファイル「%1」に書き込めません（%2）")
+                          .arg(FFileName, FileFailureReason(*FFile));
         FFile->close();
         FFile.reset();
     }
@@ -264,11 +275,11 @@ void THTTPDownload::Finish(QNetworkReply& reply) {
             error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
         const bool statusFailed = status != 0 && (status < 200 || status >= 300);
         if (error == QNetworkReply::OperationCanceledError)
-            FReason = NetworkReason(QNetworkReply::TimeoutError, QString()); // only the time-out cancels
+            FReason = NetworkReason(QNetworkReply::TimeoutError); // only the time-out cancels
         else if (statusFailed && !redirectFailed)
             FReason = QStringLiteral("サーバーがエラー %1 を返しました").arg(status);
         else if (error != QNetworkReply::NoError)
-            FReason = NetworkReason(error, reply.errorString());
+            FReason = NetworkReason(error);
         else if (FBytesTotal > 0 && FBytesReceived < FBytesTotal)
             FReason = QStringLiteral("受信したデータが途中で切れています（%1/%2バイト）")
                           .arg(FBytesReceived)

@@ -4,6 +4,7 @@
 #include "core/CompressedStream.h"
 #include "paper/ExtraInfoBase.h"
 #include "paper/PapersV2.h"
+#include "platform/SystemReasons.h"
 #include "update/UpdaterInfo.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ QString NewTemporaryFile(const QString& prefix) {
     QTemporaryFile file(QDir(QDir::tempPath()).filePath(prefix + QStringLiteral("XXXXXX.tmp")));
     file.setAutoRemove(false);
     if (!file.open())
-        throw EFCreateError(QStringLiteral("一時ファイルを作成できません（%1）").arg(file.errorString()));
+        throw EFCreateError(
+            QStringLiteral("一時ファイルを作成できません（%1）").arg(FileFailureReason(file)));
     return file.fileName();
 }
 
