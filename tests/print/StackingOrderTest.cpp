@@ -183,6 +183,14 @@ TOwnedDOList StackedCard(const TClassInfo* kind, bool blend) {
     return card;
 }
 
+// A PDF file standing in for a printer: the print site bands every card for it, as for a
+// printer, where a PDF itself keeps its vectors.
+class TPrinterLikePdf : public TPdfPrintTarget {
+public:
+    using TPdfPrintTarget::TPdfPrintTarget;
+    TRenderTarget Kind() const override { return TRenderTarget::rtPrinter; }
+};
+
 class StackingOrderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -234,15 +242,20 @@ protected:
     QString PathOf(const QString& name) const { return Dir.filePath(name); }
 
     // The printed sheet at 254 dpi: one pixel per 0.1 mm.
-    QImage PrintedSheet(const QString& name, int banding = 1) {
+    QImage PrintedSheet(const QString& name, int banding = 1, bool asPrinter = false) {
         TPrintSpec job;
         job.PageCount = 1;
         job.AllFaces = true;
         job.FixedProfile = true;
         TPrintSite site(Doc, nullptr, job);
         site.SetBanding(banding);
-        TPdfPrintTarget pdf(PathOf(name + QStringLiteral(".pdf")));
-        site.Execute(pdf);
+        if (asPrinter) {
+            TPrinterLikePdf printer(PathOf(name + QStringLiteral(".pdf")));
+            site.Execute(printer);
+        } else {
+            TPdfPrintTarget pdf(PathOf(name + QStringLiteral(".pdf")));
+            site.Execute(pdf);
+        }
         QProcess p;
         p.start(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-singlefile"),
@@ -309,8 +322,8 @@ TEST_F(StackingOrderTest, PrintedBandsStackEveryKindAsTheEditorAndTheExportDo) {
     SaveCards(true);
     // Bands at the device's resolution: on 254 dpi bands a bar code takes
     // whole band pixels for its modules and comes out narrower.
-    const QImage sheet = PrintedSheet(QStringLiteral("band"), 2);
-    // Each blending card went into the PDF as a band picture.
+    const QImage sheet = PrintedSheet(QStringLiteral("band"), 2, true);
+    // Each card went into the file as band pictures.
     QFile pdf(PathOf(QStringLiteral("band.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_GE(pdf.readAll().count("/Subtype /Image"), int(Kinds.size()));
