@@ -1,5 +1,7 @@
 #include "appgui/MessageForm.h"
 
+#include "appframe/Inform.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,21 +32,11 @@ QString TfrmMessage::ButtonCaption(TMsgDlgBtn button) {
     return QString();
 }
 
-namespace {
-// Set while ShowInformation's box is up (boxes are shown on the GUI thread only).
-int Informing = 0;
-} // namespace
-
-void ShowInformation(TAppFrame& frame, const QString& text) {
-    ++Informing;
-    const auto done = qScopeGuard([] { --Informing; });
-    frame.MessageBox(text, mbOK, mbOK, mbOK);
-}
-
 QStyle::StandardPixmap TfrmMessage::IconOf(TMsgDlgButtons buttons) {
-    // A box with a choice asks; a box with OK alone reports what went wrong.
+    // A box with a choice asks; a box with OK alone reports what went wrong, unless it reports
+    // work done.
     if (buttons != TMsgDlgButtons(mbOK)) return QStyle::SP_MessageBoxQuestion;
-    return Informing > 0 ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxCritical;
+    return Informing() ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxCritical;
 }
 
 TfrmMessage::TfrmMessage(const QString& text, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,

@@ -35,7 +35,5 @@ private:
 
 // Makes the message form the frame's message box.
 void InstallMessageForm(TAppFrame& frame);
-// A message through the frame that reports success: the box shows the information icon.
-void ShowInformation(TAppFrame& frame, const QString& text);
 
 } // namespace vellum

@@ -1,6 +1,7 @@
 #include "commands/PrintShopCommand.h"
 
 #include "appframe/AppFrame.h"
+#include "appframe/Inform.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "commands/DocumentSession.h"
@@ -28,8 +29,8 @@ bool ExportPrintShopPdfCommand(TDocumentSession& session, IFileDialogs& dialogs)
     try {
         const int pages = ExportPrintShopPdf(session.Document(), answer.FileName, options);
         if (frame)
-            frame->MessageBoxFmt(QStringLiteral("%sに%dページ出力しました。"), mbOK, mbOK, mbOK,
-                                 QFileInfo(answer.FileName).fileName(), pages);
+            Inform(*frame, Format(QStringLiteral("%sに%dページ出力しました。"),
+                                  QFileInfo(answer.FileName).fileName(), pages));
         return true;
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const Exception*>(&e);

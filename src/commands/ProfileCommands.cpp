@@ -1,6 +1,7 @@
 #include "commands/ProfileCommands.h"
 
 #include "appframe/AppFrame.h"
+#include "appframe/Inform.h"
 #include "base/BackgroundJobs.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
@@ -72,7 +73,7 @@ void TProfileCommands::ReportImport(const QString& fileName, int added,
     if (!frame) return;
     QString text = Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), fileName, added);
     if (!unclosed.empty()) text += QStringLiteral("\r\n") + UnclosedQuoteNote(fileName, unclosed);
-    frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, text);
+    Inform(*frame, text);
 }
 
 bool TProfileCommands::ImportCSV() {
@@ -188,7 +189,7 @@ bool TProfileCommands::ImportVCard() {
         if (report.Refused.size() > 10)
             text += Format(QStringLiteral("\r\nほか%d件の連絡先を読み込めませんでした。"),
                            int(report.Refused.size()) - 10);
-        if (TAppFrame* frame = AppFrame()) frame->MessageBoxFmt(QStringLiteral("%s"), mbOK, mbOK, mbOK, text);
+        if (TAppFrame* frame = AppFrame()) Inform(*frame, text);
     } catch (const std::exception& e) {
         ok = false;
         if (progress) progress->Hide();

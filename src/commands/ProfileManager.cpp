@@ -1,6 +1,7 @@
 #include "commands/ProfileManager.h"
 
 #include "appframe/AppFrame.h"
+#include "appframe/Inform.h"
 #include "base/BackgroundJobs.h"
 #include "base/ExceptionMessage.h"
 #include "base/Format.h"
@@ -382,7 +383,7 @@ int TProfileManager::Replace(const TReplaceChoice& choice) {
     TAppFrame* frame = AppFrame();
     if (ok && frame) {
         if (replaced > 0)
-            frame->MessageBoxFmt(QStringLiteral("%d件を置換しました"), mbOK, mbOK, mbOK, replaced);
+            Inform(*frame, Format(QStringLiteral("%d件を置換しました"), replaced));
         else
             frame->ShowMessage(kNotFound);
     }

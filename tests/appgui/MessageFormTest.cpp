@@ -1,5 +1,6 @@
 #include "../appframe/FrameFixture.h"
 
+#include "appframe/Inform.h"
 #include "appgui/Application.h"
 #include "appgui/MessageForm.h"
 #include "base/Exceptions.h"
@@ -57,7 +58,7 @@ TEST_F(FrameTest, ASuccessReportShowsTheInformationIcon) {
         shown = TfrmMessage::IconOf(buttons);
         return int(mrOk);
     };
-    ShowInformation(*FFrame, QStringLiteral("キャッシュの内容をクリアしました"));
+    Inform(*FFrame, QStringLiteral("キャッシュの内容をクリアしました"));
     EXPECT_EQ(shown, QStyle::SP_MessageBoxInformation);
     FFrame->ShowMessage(QStringLiteral("失敗しました"));
     EXPECT_EQ(shown, QStyle::SP_MessageBoxCritical);

@@ -1,6 +1,7 @@
 #include "ui/paper/UpdatePaperForm.h"
 
 #include "appframe/AppFrame.h"
+#include "appframe/Inform.h"
 #include "paper/PaperUpdate.h"
 #include "paper/PapersV2.h"
 #include "ui/widgets/QtFileDialogs.h"
@@ -40,7 +41,7 @@ QProgressBar* Bar(QWidget* parent, const char* name) {
 }
 
 void Tell(const QString& text) {
-    if (TAppFrame* frame = AppFrame()) frame->MessageBox(text, mbOK, mbOK, mbOK);
+    if (TAppFrame* frame = AppFrame()) Inform(*frame, text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "appframe/AppFrame.h"
 #include "appframe/HistoryManager.h"
+#include "appframe/Inform.h"
 #include "appgui/HistoryMenu.h"
 #include "appgui/MessageForm.h"
 #include "base/Exceptions.h"
@@ -360,7 +361,7 @@ void TfrmEnvironment::ClearCache() {
         FFrame.HandleException(error);
         return;
     }
-    ShowInformation(FFrame, QStringLiteral("キャッシュの内容をクリアしました"));
+    Inform(FFrame, QStringLiteral("キャッシュの内容をクリアしました"));
 }
 
 } // namespace vellum
