@@ -1,6 +1,6 @@
 #pragma once
-// A shape given by a grey-level coverage picture and painted with a colour
-// specification: white coverage shows the colour fully, black nothing. An
+// A shape given by a grey-level coverage picture and painted with its
+// colours (`TColorSpec`): white coverage shows the colour fully, black nothing. An
 // optional soft edge blurs the coverage; the mask turns about its centre.
 // TLOChildShade is the same mask as the mark inside a logo.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The background of a card: a colour specification filling the face's
+// The background of a card: a colour fill (`TColorSpec`) filling the face's
 // shape (its hole cut out), an optional frame band along the face's edge,
 // and an optional figure: a second colour laid over the fill through a grey
 // map. It lies below every other object and is never picked by the mouse.
