@@ -67,13 +67,25 @@ void TProfileCommands::Report(const std::exception& error) const {
                              e ? e->Message() : QString::fromUtf8(error.what()));
 }
 
-void TProfileCommands::ReportImport(const QString& fileName, int added,
-                                    const std::vector<int>& unclosed) const {
-    TAppFrame* frame = AppFrame();
-    if (!frame) return;
-    QString text = Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), fileName, added);
-    if (!unclosed.empty()) text += QStringLiteral("\r\n") + UnclosedQuoteNote(fileName, unclosed);
-    Inform(*frame, text);
+bool TProfileCommands::RunImportAndReport(IWorkProgress* progress, const std::function<QString()>& import) {
+    bool ok = true;
+    try {
+        const QString text = import();
+        if (progress) progress->Hide();
+        if (TAppFrame* frame = AppFrame()) Inform(*frame, text);
+    } catch (const std::exception& e) {
+        ok = false;
+        if (progress) progress->Hide();
+        Report(e);
+    }
+    // Whatever was stored before a failure or cancel stays; the document follows the database.
+    try {
+        FSession.TakeFirstProfile();
+    } catch (const std::exception& e) {
+        Report(e);
+        return false;
+    }
+    return ok;
 }
 
 bool TProfileCommands::ImportCSV() {
@@ -96,24 +108,14 @@ bool TProfileCommands::ImportCSV() {
         FQuestions.Progress(QStringLiteral("CSVデータの読み込み"),
                             QStringLiteral("CSVデータを読み込んでいます。"),
                             QStringLiteral("CSVデータの読み込みを中止します。\r\nよろしいですか？"));
-    bool ok = true;
-    try {
+    return RunImportAndReport(progress.get(), [&] {
         const int added = RunImport(FDB, data, options, progress.get());
-        if (progress) progress->Hide();
-        ReportImport(QFileInfo(answer.FileName).fileName(), added, UnclosedQuoteLines(data, options, added));
-    } catch (const std::exception& e) {
-        ok = false;
-        if (progress) progress->Hide();
-        Report(e);
-    }
-    // Whatever was stored before a failure or cancel stays; the document follows the database.
-    try {
-        FSession.TakeFirstProfile();
-    } catch (const std::exception& e) {
-        Report(e);
-        return false;
-    }
-    return ok;
+        const QString name = QFileInfo(answer.FileName).fileName();
+        QString text = Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), name, added);
+        const std::vector<int> unclosed = UnclosedQuoteLines(data, options, added);
+        if (!unclosed.empty()) text += QStringLiteral("\r\n") + UnclosedQuoteNote(name, unclosed);
+        return text;
+    });
 }
 
 bool TProfileCommands::ExportCSV() {
@@ -156,8 +158,7 @@ bool TProfileCommands::ImportVCard() {
     const std::unique_ptr<IWorkProgress> progress =
         FQuestions.Progress(QStringLiteral("vCardの読み込み"), QStringLiteral("vCardを読み込んでいます。"),
                             QStringLiteral("vCardの読み込みを中止します。\r\nよろしいですか？"));
-    bool ok = true;
-    try {
+    return RunImportAndReport(progress.get(), [&] {
         const QByteArray bytes = ReadVCardFile(answer.FileName);
         auto stop = std::make_shared<std::atomic<bool>>(progress && progress->Cancelled());
         TBackgroundJobs jobs;
@@ -174,7 +175,6 @@ bool TProfileCommands::ImportVCard() {
                 shown->SetProgress(done, total);
                 if (shown->Cancelled()) *stop = true;
             });
-        if (progress) progress->Hide();
         const QString name = QFileInfo(answer.FileName).fileName();
         QString text =
             Format(QStringLiteral("%sから%d件のプロフィールを読み込みました。"), name, report.Added);
@@ -189,19 +189,8 @@ bool TProfileCommands::ImportVCard() {
         if (report.Refused.size() > 10)
             text += Format(QStringLiteral("\r\nほか%d件の連絡先を読み込めませんでした。"),
                            int(report.Refused.size()) - 10);
-        if (TAppFrame* frame = AppFrame()) Inform(*frame, text);
-    } catch (const std::exception& e) {
-        ok = false;
-        if (progress) progress->Hide();
-        Report(e);
-    }
-    try {
-        FSession.TakeFirstProfile();
-    } catch (const std::exception& e) {
-        Report(e);
-        return false;
-    }
-    return ok;
+        return text;
+    });
 }
 
 bool TProfileCommands::ExportVCard() {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,8 +72,9 @@ public:
 
 private:
     void Report(const std::exception& error) const;
-    // How many profiles came in, and the lines whose quote was not closed.
-    void ReportImport(const QString& fileName, int added, const std::vector<int>& unclosed) const;
+    // Runs an import that returns its report: the progress hidden, then the report or the
+    // failure told; the document takes the first profile whatever was stored. False on failure.
+    bool RunImportAndReport(IWorkProgress* progress, const std::function<QString()>& import);
 
     IFileDialogs& FDialogs;
     IProfileQuestions& FQuestions;
